@@ -1,0 +1,75 @@
+// The shared settings file: its keys, the integer read rules and the routines
+// that read and write each program's keys. Platform-free: the file itself is
+// reached through IniStore, which the Windows side implements with the
+// private-profile functions.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace marksmith {
+
+struct SettingKey {
+    const char* Section;
+    const char* Name;
+    std::int32_t Default;
+};
+
+inline constexpr SettingKey kMainKey{"Options", "MainKey", 165};
+inline constexpr SettingKey kHotKeyLetter{"Options", "HotKeyLetter", 90};
+inline constexpr SettingKey kStarts{"Options", "Starts", 0};
+inline constexpr SettingKey kActivated{"Options", "Activated", 1};
+inline constexpr SettingKey kMinAlphaValue{"Keyboard", "MinAlphaValue", 50};
+inline constexpr SettingKey kAlphaBlendValue{"Keyboard", "AlphaBlendValue", 255};
+inline constexpr SettingKey kTop{"Keyboard", "Top", 200};
+inline constexpr SettingKey kLeft{"Keyboard", "Left", 200};
+
+inline constexpr std::uint8_t kDefaultControlKey = 165;  // VK_RMENU, "AltGr"
+
+// A signed 32-bit integer as the settings file stores it: leading spaces, one
+// sign, then decimal digits or up to eight significant hexadecimal digits after
+// "$", "0x", "0X", "x" or "X". Anything else is no integer.
+std::optional<std::int32_t> ParseIniInt(std::string_view text);
+
+// One settings file, read and written one key at a time.
+class IniStore {
+public:
+    virtual ~IniStore() = default;
+    // The key's text; empty when the file, section or key is missing.
+    virtual std::string Read(const char* section, const char* key) = 0;
+    // False when the key could not be written.
+    virtual bool Write(const char* section, const char* key, const std::string& value) = 0;
+};
+
+std::int32_t ReadInt(IniStore& store, const SettingKey& key);
+bool ReadBool(IniStore& store, const SettingKey& key);
+bool WriteInt(IniStore& store, const SettingKey& key, std::int32_t value);
+bool WriteBool(IniStore& store, const SettingKey& key, bool value);
+
+// The main program's values; zero and false until loaded.
+struct MainSettings {
+    std::uint8_t MainKey = 0;
+    std::uint16_t HotKeyLetter = 0;
+    std::int32_t Starts = 0;
+    bool Activated = false;
+    std::int32_t MinAlphaValue = 0;
+};
+
+void LoadMainSettings(IniStore& store, MainSettings& settings);
+// Stops at the first key that cannot be written; the keys before it stay written.
+bool SaveMainSettings(IniStore& store, const MainSettings& settings);
+
+// The hint window's place and opacity as read from the file.
+struct WindowSettings {
+    std::int32_t MinAlphaValue = 0;
+    std::uint8_t Opacity = 255;
+    std::int32_t Top = 0;
+    std::int32_t Left = 0;
+};
+
+WindowSettings LoadWindowSettings(IniStore& store);
+bool SaveWindowSettings(IniStore& store, std::uint8_t opacity, std::int32_t top, std::int32_t left);
+
+}  // namespace marksmith

@@ -1,0 +1,158 @@
+#include "common/SettingsFile.h"
+#include "tests/win/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace marksmith {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::ScopedEnv;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+bool IsDirectory(const std::string& path) {
+    DWORD attributes = GetFileAttributesA(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+TEST(ReadEnvVar, GivesValuesThatFitAndEmptyOtherwise) {
+    const std::string fits(259, 'a');
+    const std::string tooLong(260, 'b');
+    ScopedEnv a("MARKSMITH_TEST_FITS", fits.c_str());
+    ScopedEnv b("MARKSMITH_TEST_TOO_LONG", tooLong.c_str());
+    ScopedEnv c("MARKSMITH_TEST_MISSING", nullptr);
+    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_FITS"), fits);
+    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_TOO_LONG"), "");
+    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_MISSING"), "");
+}
+
+TEST(SettingsFolder, IsCreatedOneLevelUnderAppData) {
+    TempFolder appData;
+    const std::string base = appData.Path().substr(0, appData.Path().size() - 1);
+    ScopedEnv env("APPDATA", base.c_str());
+    EXPECT_EQ(BuildSettingsFolder(), appData.Path() + "marksmith\\");
+    EXPECT_TRUE(IsDirectory(appData.Path() + "marksmith"));
+    // A second build finds the folder and changes nothing.
+    EXPECT_EQ(BuildSettingsFolder(), appData.Path() + "marksmith\\");
+}
+
+TEST(SettingsFolder, WithoutAppDataLivesAtTheRootOfTheCurrentDrive) {
+    char oldDirectory[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, oldDirectory);
+    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
+    ScopedEnv env("APPDATA", nullptr);
+    const bool existedBefore = IsDirectory("C:\\marksmith");
+    EXPECT_EQ(BuildSettingsFolder(), "\\marksmith\\");
+    EXPECT_TRUE(IsDirectory("C:\\marksmith"));
+    if (!existedBefore) RemoveDirectoryA("C:\\marksmith");
+    SetCurrentDirectoryA(oldDirectory);
+}
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    std::string FilePath() const { return folder_.Path() + "marksmith.ini"; }
+    ProfileIniStore Store() const { return ProfileIniStore(FilePath()); }
+
+    MainSettings LoadFrom(const std::string& content) {
+        WriteWholeFile(FilePath(), content);
+        ProfileIniStore store = Store();
+        MainSettings settings;
+        LoadMainSettings(store, settings);
+        return settings;
+    }
+
+    TempFolder folder_;
+};
+
+TEST_F(SettingsFileTest, FirstSaveWritesTheTwoSectionsInOrder) {
+    ProfileIniStore store = Store();
+    MainSettings settings;
+    LoadMainSettings(store, settings);
+    EXPECT_EQ(GetFileAttributesA(FilePath().c_str()), INVALID_FILE_ATTRIBUTES) << "loading wrote a file";
+    ++settings.Starts;
+    ASSERT_TRUE(SaveMainSettings(store, settings));
+    EXPECT_EQ(ReadWholeFile(FilePath()),
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Keyboard]\r\nMinAlphaValue=50\r\n");
+}
+
+TEST_F(SettingsFileTest, StoredValuesAreReadByTheIntegerRules) {
+    struct Case {
+        const char* File;
+        std::uint8_t MainKey;
+        std::uint16_t HotKeyLetter;
+        std::int32_t Starts;
+        bool Activated;
+    };
+    const Case cases[] = {
+        {"[Options]\nMainKey=0\nHotKeyLetter=65626\nActivated=0\n", 165, 90, 0, false},
+        {"[Options]\nMainKey=256\nHotKeyLetter=0x51\nActivated=2\n", 165, 81, 0, true},
+        {"[options]\nmainkey=421\nStarts=12abc\nActivated=yes\n", 165, 90, 0, true},
+        {"[Options]\nMainKey=65\nStarts= +7\n", 65, 90, 7, true},
+        {"[Options]\nMainKey=$5C\nStarts=-3\n", 92, 90, -3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.File);
+        MainSettings settings = LoadFrom(c.File);
+        EXPECT_EQ(settings.MainKey, c.MainKey);
+        EXPECT_EQ(settings.HotKeyLetter, c.HotKeyLetter);
+        EXPECT_EQ(settings.Starts, c.Starts);
+        EXPECT_EQ(settings.Activated, c.Activated);
+        EXPECT_EQ(settings.MinAlphaValue, 50);
+    }
+}
+
+TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
+    // A value cut short by a small buffer could read as a different number.
+    MainSettings settings = LoadFrom("[Options]\nStarts=" + std::string(300, '0') + "5\nMainKey=1" +
+                                     std::string(300, '0') + "\n");
+    EXPECT_EQ(settings.Starts, 5);
+    EXPECT_EQ(settings.MainKey, 165);
+}
+
+TEST_F(SettingsFileTest, SaveRewritesOnlyItsOwnKeys) {
+    MainSettings settings = LoadFrom(
+        "[Options]\r\nMainKey=165\r\nActivated=yes\r\n"
+        "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=-20\r\n");
+    ProfileIniStore store = Store();
+    ASSERT_TRUE(SaveMainSettings(store, settings));
+    const std::string file = ReadWholeFile(FilePath());
+    EXPECT_NE(file.find("Activated=1\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("MinAlphaValue=50\r\n"), std::string::npos) << file;
+    WindowSettings window = LoadWindowSettings(store);
+    EXPECT_EQ(window.Opacity, 120);
+    EXPECT_EQ(window.Top, 10);
+    EXPECT_EQ(window.Left, -20);
+}
+
+TEST_F(SettingsFileTest, HintKeysFollowMinAlphaValue) {
+    ProfileIniStore store = Store();
+    ASSERT_TRUE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
+    ASSERT_TRUE(SaveWindowSettings(store, 255, 200, 200));
+    EXPECT_EQ(ReadWholeFile(FilePath()),
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Keyboard]\r\nMinAlphaValue=50\r\nAlphaBlendValue=255\r\nTop=200\r\nLeft=200\r\n");
+}
+
+TEST_F(SettingsFileTest, UnwritableFileMakesSavesChangeNothing) {
+    // As root no permission stops a write; a folder in the file's place does.
+    ASSERT_TRUE(CreateDirectoryA(FilePath().c_str(), nullptr));
+    ProfileIniStore store = Store();
+    EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
+    EXPECT_FALSE(SaveWindowSettings(store, 255, 200, 200));
+    EXPECT_TRUE(IsDirectory(FilePath()));
+    MainSettings settings;
+    LoadMainSettings(store, settings);
+    EXPECT_EQ(settings.Starts, 0);
+}
+
+TEST_F(SettingsFileTest, MissingFolderMakesSavesFail) {
+    ProfileIniStore store(folder_.Path() + "absent\\marksmith.ini");
+    EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
+}
+
+}  // namespace
+}  // namespace marksmith
