@@ -1,0 +1,104 @@
+// What the keyboard hook does with each key event: report it to the main
+// program, swallow it, or let it pass. Platform-free so that whole event
+// sequences, including ones Wine never produces, can be tested.
+#pragma once
+
+#include <bitset>
+#include <cstdint>
+
+namespace marksmith {
+
+inline constexpr std::uint32_t kVkShift = 0x10, kVkSpace = 0x20, kVkF1 = 0x70;
+inline constexpr std::uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2;
+inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
+
+// An unassigned virtual key, pressed and released before a lone Alt or Win
+// release so that it opens no menu.
+inline constexpr std::uint32_t kVkMask = 0xE8;
+
+// On layouts with AltGr, Windows sends this Left Ctrl just before Right Alt.
+inline constexpr std::uint32_t kFakeAltGrCtrlScan = 0x21D;
+
+struct KeyEvent {
+    std::uint32_t Vk;
+    std::uint32_t ScanCode;
+    bool Extended;
+    bool Up;
+    bool Ours;  // injected by the hook itself
+};
+
+struct KeyDecision {
+    bool Report = false;          // post the press to the main program
+    bool Swallow = false;         // keep it from the application
+    bool MaskThenRelease = false;  // swallow, then inject the mask key and this release
+};
+
+// Whether the main program acts on this press: a key with a character for the
+// current Shift state, or F1.
+bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift);
+
+constexpr bool IsAltOrWin(std::uint32_t vk) {
+    return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
+}
+
+class KeySnareLogic {
+public:
+    // receptorAlive is asked only when a press would be reported.
+    template <typename Probe>
+    KeyDecision OnEvent(const KeyEvent& event, bool on, std::uint8_t controlKey, Probe&& receptorAlive) {
+        if (event.Ours || IsFakeAltGrCtrl(event)) return {};
+        if (controlKey != controlKey_) {
+            controlKey_ = controlKey;
+            controlHeld_ = false;
+            swallowedSinceControlDown_ = false;
+        }
+        const std::uint32_t vk = event.Vk & 0xFF;
+        if (vk == kVkLShift || vk == kVkRShift || vk == kVkShift) shift_[vk == kVkRShift] = !event.Up;
+        if (vk == controlKey_) return OnControlKey(event.Up);
+        if (event.Up) {
+            if (!swallowed_.test(vk)) return {};
+            swallowed_.reset(vk);
+            return {false, true, false};
+        }
+
+        KeyDecision decision;
+        if (controlHeld_ && on && receptorAlive()) {
+            decision.Report = true;
+            if (ActsOnKey(vk, event.ScanCode, event.Extended, shift_[0] || shift_[1])) {
+                swallowed_.set(vk);
+                swallowedSinceControlDown_ = true;
+            }
+        }
+        // A key swallowed on its press stays swallowed until its release, even
+        // when the control key goes up first: no stuck keys in the application.
+        decision.Swallow = swallowed_.test(vk);
+        return decision;
+    }
+
+    bool ControlHeld() const { return controlHeld_; }
+
+private:
+    static bool IsFakeAltGrCtrl(const KeyEvent& event) {
+        return event.Vk == kVkLControl && event.ScanCode == kFakeAltGrCtrlScan;
+    }
+
+    KeyDecision OnControlKey(bool up) {
+        if (!up) {
+            if (!controlHeld_) swallowedSinceControlDown_ = false;
+            controlHeld_ = true;
+            return {};
+        }
+        controlHeld_ = false;
+        const bool mask = swallowedSinceControlDown_ && IsAltOrWin(controlKey_);
+        swallowedSinceControlDown_ = false;
+        return {false, mask, mask};
+    }
+
+    std::uint8_t controlKey_ = 0;
+    bool controlHeld_ = false;
+    bool swallowedSinceControlDown_ = false;
+    bool shift_[2] = {false, false};
+    std::bitset<256> swallowed_;
+};
+
+}  // namespace marksmith
