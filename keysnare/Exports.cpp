@@ -1,8 +1,0 @@
-#include <windows.h>
-
-extern "C" {
-void __stdcall HookOn() {}
-void __stdcall HookOff() {}
-void __stdcall TurnOff() {}
-void __stdcall GetMainKey() {}
-}

@@ -1,0 +1,173 @@
+// keysnare.dll: a low-level keyboard hook on a thread of its own, so that
+// keyboard input never waits on the main program's user-interface thread
+// (Windows silently drops a hook that is slow to answer). The hook only
+// decides and posts; the main program does the rest.
+#include "common/SettingsFile.h"
+#include "core/KeySnare.h"
+#include "toolkit/Handle.h"
+
+#include <windows.h>
+
+#include <atomic>
+
+namespace {
+
+using marksmith::KeyDecision;
+using marksmith::KeyEvent;
+
+constexpr UINT kWmHookKey = 0x1400;
+constexpr char kReceptorName[] = "MarksmithReceptor";
+// dwExtraInfo of the events we inject ourselves: the hook lets them pass.
+constexpr ULONG_PTR kOurInput = 0x4B534E52;  // "KSNR"
+
+HMODULE g_module = nullptr;
+std::atomic<bool> g_on{false};
+std::atomic<std::uint8_t> g_controlKey{0};
+
+// Owned by the exports, which the main program calls from one thread.
+tk::UniqueHandle g_thread;
+DWORD g_threadId = 0;
+
+// Touched only on the hook thread.
+marksmith::KeySnareLogic g_logic;
+tk::UniqueHandle g_section;
+tk::UniqueView g_view;
+
+std::uint8_t ReadControlKey() {
+    try {
+        marksmith::ProfileIniStore store(marksmith::SettingsFilePath(marksmith::BuildSettingsFolder()));
+        auto key = static_cast<std::uint8_t>(marksmith::ReadInt(store, marksmith::kMainKey));
+        return key != 0 ? key : marksmith::kDefaultControlKey;
+    } catch (...) {
+        return marksmith::kDefaultControlKey;
+    }
+}
+
+// The receptor window, if it exists and belongs to the process that loaded
+// us: never post to whatever a shared section happens to hold.
+HWND FindReceptor() {
+    if (!g_view) {
+        g_section.Reset(OpenFileMappingA(FILE_MAP_READ, FALSE, kReceptorName));
+        if (!g_section) return nullptr;
+        g_view.Reset(MapViewOfFile(g_section.Get(), FILE_MAP_READ, 0, 0, 4));
+        if (!g_view) return nullptr;
+    }
+    const LONG value = *static_cast<volatile const LONG*>(g_view.Get());
+    HWND window = static_cast<HWND>(LongToHandle(value));
+    DWORD process = 0;
+    if (!window || !IsWindow(window) || !GetWindowThreadProcessId(window, &process)) return nullptr;
+    return process == GetCurrentProcessId() ? window : nullptr;
+}
+
+INPUT KeyInput(WORD vk, WORD scan, DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = vk;
+    input.ki.wScan = scan;
+    input.ki.dwFlags = flags;
+    input.ki.dwExtraInfo = kOurInput;
+    return input;
+}
+
+// A lone Alt release opens the application's menu and a lone Win release the
+// Start menu; an unassigned key in between makes the release not lone.
+void InjectMaskedRelease(const KBDLLHOOKSTRUCT& release) {
+    const DWORD extended = (release.flags & LLKHF_EXTENDED) ? KEYEVENTF_EXTENDEDKEY : 0;
+    INPUT inputs[] = {
+        KeyInput(marksmith::kVkMask, 0, 0),
+        KeyInput(marksmith::kVkMask, 0, KEYEVENTF_KEYUP),
+        KeyInput(static_cast<WORD>(release.vkCode), static_cast<WORD>(release.scanCode),
+                 KEYEVENTF_KEYUP | extended),
+    };
+    SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT));
+}
+
+LPARAM KeyDownLParam(const KBDLLHOOKSTRUCT& key) {
+    const LPARAM scan = key.scanCode & 0xFF;
+    const LPARAM extended = (key.flags & LLKHF_EXTENDED) ? 1 : 0;
+    return 1 | (scan << 16) | (extended << 24);
+}
+
+LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
+    if (code == HC_ACTION) {
+        const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        const KeyEvent event{key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0,
+                             (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
+        HWND receptor = nullptr;
+        const KeyDecision decision =
+            g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), [&] {
+                receptor = FindReceptor();
+                return receptor != nullptr;
+            });
+        if (decision.Report) PostMessageW(receptor, kWmHookKey, key.vkCode, KeyDownLParam(key));
+        if (decision.MaskThenRelease) InjectMaskedRelease(key);
+        if (decision.Swallow) return 1;
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+DWORD WINAPI HookThread(void* ready) {
+    MSG message;
+    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue must exist before we signal
+    SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    tk::UniqueHook hook(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
+    SetEvent(static_cast<HANDLE>(ready));
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    hook.Reset();
+    g_view.Reset();
+    g_section.Reset();
+    // The thread holds its own reference to the library, so an unload
+    // without TurnOff cannot pull the code from under it.
+    FreeLibraryAndExitThread(g_module, 0);
+}
+
+void StartHookThread() {
+    if (g_thread) return;
+    g_controlKey = ReadControlKey();
+    HMODULE self = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
+                            reinterpret_cast<LPCWSTR>(&StartHookThread), &self))
+        return;
+    tk::UniqueHandle ready(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_thread.Reset(CreateThread(nullptr, 0, HookThread, ready.Get(), 0, &g_threadId));
+    if (!g_thread) {
+        FreeLibrary(self);
+        return;
+    }
+    WaitForSingleObject(ready.Get(), 5000);
+}
+
+}  // namespace
+
+extern "C" {
+
+void WINAPI HookOn() {
+    StartHookThread();
+    g_on = true;
+}
+
+void WINAPI HookOff() {
+    g_on = false;
+    if (g_controlKey == 0) g_controlKey = ReadControlKey();
+}
+
+void WINAPI TurnOff() {
+    g_on = false;
+    if (!g_thread) return;
+    PostThreadMessageW(g_threadId, WM_QUIT, 0, 0);
+    WaitForSingleObject(g_thread.Get(), 5000);
+    g_thread.Reset();
+    g_threadId = 0;
+}
+
+void WINAPI GetMainKey() { g_controlKey = ReadControlKey(); }
+
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
+    if (reason == DLL_PROCESS_ATTACH) {
+        g_module = instance;
+        DisableThreadLibraryCalls(instance);
+    }
+    return TRUE;
+}
+
+}  // extern "C"

@@ -1,0 +1,18 @@
+// The main program's settings, held from LoadSettings until the program ends.
+#pragma once
+
+#include "core/Settings.h"
+
+#include <string>
+
+namespace marksmith {
+
+extern std::string ExeFolder;       // the program's own folder, ending in a backslash
+extern std::string SettingsFolder;  // %APPDATA%\marksmith\, ending in a backslash
+extern MainSettings Settings;       // MainKey, HotKeyLetter, Starts, Activated, MinAlphaValue
+
+void LoadSettings();
+// Errors of the settings file are swallowed: a failed write ends the save quietly.
+void SaveSettings();
+
+}  // namespace marksmith
