@@ -1,0 +1,326 @@
+// The key path inside the main program: key reports in, characters posted to
+// the focused window of the foreground application.
+#include "core/CharTable.h"
+#include "marksmith/CharMap.h"
+#include "marksmith/MainForm.h"
+#include "marksmith/Settings.h"
+#include "tests/win/Recorder.h"
+#include "tests/win/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace marksmith {
+namespace {
+
+using testing::PumpMessages;
+using testing::Received;
+using testing::Recorder;
+using testing::TempFolder;
+
+// Holds Shift down (or up) in this thread's key state, as GetKeyState sees it.
+void SetShift(bool down) {
+    BYTE state[256];
+    GetKeyboardState(state);
+    state[VK_SHIFT] = down ? 0x80 : 0;
+    SetKeyboardState(state);
+}
+
+std::vector<Received> Chars(char16_t character, UINT message = WM_CHAR) {
+    return {{message, character, 1}};
+}
+
+class CharDeliveryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        recorder_.BringToFront();
+        ASSERT_EQ(GetForegroundWindow(), recorder_.Window());
+    }
+    void TearDown() override { SetShift(false); }
+
+    std::vector<Received> Deliver(char key, bool shift) {
+        SetShift(shift);
+        SendTypographicChar(key);
+        return recorder_.Drain();
+    }
+
+    Recorder recorder_;
+};
+
+TEST_F(CharDeliveryTest, EveryRowArrivesAsItsUnicodeCharacter) {
+    for (bool shift : {false, true}) {
+        for (const CharRow& row : CharTableFor(shift)) {
+            SCOPED_TRACE(::testing::Message() << "key '" << row.Key << "' shift " << shift);
+            EXPECT_EQ(Deliver(row.Key, shift), Chars(RowCharacter(row)));
+        }
+    }
+}
+
+TEST_F(CharDeliveryTest, ChosenKeysGiveTheirCharacters) {
+    struct Case {
+        char Key;
+        bool Shift;
+        std::optional<char16_t> Character;
+    };
+    constexpr Case cases[] = {
+        {'-', false, u'\u2014'}, {'-', true, u'\u2013'},       {' ', false, u'\u00A0'},
+        {' ', true, std::nullopt}, {'0', false, u'\u2265'},     {'0', true, u'\u00B1'},
+        {'E', false, u'\u20AC'}, {'F', true, u'\u0192'},        {'D', false, u'\u00B0'},
+        {'D', true, u'\u030A'},  {'B', true, std::nullopt},     {'A', false, std::nullopt},
+        {'4', true, std::nullopt}, {'[', false, std::nullopt},  {']', true, std::nullopt},
+        {'a', false, std::nullopt}, {'\x97', false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "key '" << c.Key << "' shift " << c.Shift);
+        const auto expected = c.Character ? Chars(*c.Character) : std::vector<Received>{};
+        EXPECT_EQ(Deliver(c.Key, c.Shift), expected);
+    }
+}
+
+TEST(CharDelivery, MozillaInTheForegroundTitleGetsImeCharacters) {
+    struct Case {
+        std::wstring Title;
+        UINT Message;
+    };
+    const Case cases[] = {
+        {L"Page - Mozilla Firefox", WM_IME_CHAR},
+        {L"page - mozilla firefox", WM_CHAR},
+        {L"MOZILLA", WM_CHAR},
+        {std::wstring(4089, L'a') + L"Mozilla", WM_IME_CHAR},
+        {std::wstring(4090, L'a') + L"Mozilla", WM_CHAR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Title.size());
+        Recorder recorder(c.Title);
+        recorder.BringToFront();
+        SendTypographicChar('-');
+        EXPECT_EQ(recorder.Drain(), Chars(u'\u2014', c.Message));
+    }
+}
+
+TEST(CharDelivery, OurOwnFocusedControlGetsTheCharacter) {
+    Recorder other;
+    other.BringToFront();
+    HWND form = CreateWindowExW(0, L"STATIC", L"own", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 100,
+                                nullptr, nullptr, nullptr, nullptr);
+    HWND edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 0, 200, 20, form, nullptr, nullptr,
+                                nullptr);
+    SetForegroundWindow(form);
+    SetFocus(edit);
+    ASSERT_EQ(GetFocus(), edit);
+    SendTypographicChar('C');
+    PumpMessages();
+    wchar_t text[8] = {};
+    GetWindowTextW(edit, text, 8);
+    EXPECT_STREQ(text, L"\u00A9");
+    EXPECT_TRUE(other.Drain().empty());
+    DestroyWindow(form);
+}
+
+TEST(CharDelivery, TargetIsTheForegroundThreadsFocus) {
+    Recorder recorder;
+    recorder.BringToFront();
+    EXPECT_EQ(GetFocus(), nullptr);
+    EXPECT_EQ(FindTargetWindow(), recorder.Window());
+}
+
+TEST(CharDelivery, WithNoForegroundWindowNothingIsPosted) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100, nullptr,
+                                  nullptr, nullptr, nullptr);
+    SetForegroundWindow(window);
+    DestroyWindow(window);
+    if (GetForegroundWindow() != nullptr) GTEST_SKIP() << "another window took the foreground";
+    EXPECT_EQ(FindTargetWindow(), nullptr);
+    SendTypographicChar('-');
+    // A post to no window would land in this thread's own queue.
+    MSG message;
+    EXPECT_FALSE(PeekMessageW(&message, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
+}
+
+// A main form set up as far as the key path needs, in temporary folders.
+class MainFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ExeFolder = exeFolder_.Path();
+        SettingsFolder = settingsFolder_.Path();
+        Settings = MainSettings{};
+        form_.emplace();
+        form_->actShowKbd.OnExecute = [this] { ++hintRuns_; };
+    }
+    void TearDown() override {
+        form_.reset();
+        SetShift(false);
+    }
+
+    void Report(WPARAM vk, int scan, bool extended = false, bool released = false) {
+        LPARAM lParam = 1 | (scan << 16) | (extended ? 1 << 24 : 0);
+        if (released) lParam |= static_cast<LPARAM>(0xC0000000u);
+        PostMessageW(form_->Handle(), WM_HOOKKEY, vk, lParam);
+        PumpMessages();
+    }
+
+    TempFolder exeFolder_;
+    TempFolder settingsFolder_;
+    std::optional<TfrmMain> form_;
+    int hintRuns_ = 0;
+};
+
+TEST_F(MainFormTest, ReportsBecomeCharactersByTheKeysPlace) {
+    Recorder recorder;
+    recorder.BringToFront();
+    struct Case {
+        const char* Name;
+        WPARAM Vk;
+        int Scan;
+        bool Extended;
+        bool Released;
+        std::optional<char16_t> Character;
+    };
+    constexpr Case cases[] = {
+        {"minus", 0xBD, 0x0C, false, false, u'\u2014'},
+        {"minus released", 0xBD, 0x0C, false, true, std::nullopt},
+        {"minus under another layout's virtual key", 0xDB, 0x0C, false, false, u'\u2014'},
+        {"space bar", VK_SPACE, 0x39, false, false, u'\u00A0'},
+        {"space bar released", VK_SPACE, 0x39, false, true, std::nullopt},
+        {"C", 'C', 0x2E, false, false, u'\u00A9'},
+        {"Enter", VK_RETURN, 0x1C, false, false, std::nullopt},
+        {"Tab", VK_TAB, 0x0F, false, false, std::nullopt},
+        {"Backspace", VK_BACK, 0x0E, false, false, std::nullopt},
+        {"left arrow", VK_LEFT, 0x4B, true, false, std::nullopt},
+        {"keypad 7", VK_NUMPAD7, 0x47, false, false, std::nullopt},
+        {"keypad slash", VK_DIVIDE, 0x35, true, false, std::nullopt},
+        {"4", '4', 0x05, false, false, std::nullopt},
+        {"[", VK_OEM_4, 0x1A, false, false, std::nullopt},
+        {"A", 'A', 0x1E, false, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Report(c.Vk, c.Scan, c.Extended, c.Released);
+        const auto expected = c.Character ? Chars(*c.Character) : std::vector<Received>{};
+        EXPECT_EQ(recorder.Drain(), expected);
+    }
+    EXPECT_EQ(hintRuns_, 0);
+}
+
+TEST_F(MainFormTest, RepeatedReportsGiveOneCharacterEach) {
+    Recorder recorder;
+    recorder.BringToFront();
+    for (int i = 0; i < 3; ++i) Report(0xBD, 0x0C);
+    SetShift(true);
+    Report(0xBD, 0x0C);
+    std::vector<Received> expected = Chars(u'\u2014');
+    expected.push_back(expected[0]);
+    expected.push_back(expected[0]);
+    expected.push_back({WM_CHAR, u'\u2013', 1});
+    EXPECT_EQ(recorder.Drain(), expected);
+}
+
+TEST_F(MainFormTest, F1RunsTheKeyboardHintOnPressOnly) {
+    Recorder recorder;
+    recorder.BringToFront();
+    Report(VK_F1, 0x3B);
+    Report(VK_F1, 0x3B, false, true);
+    EXPECT_EQ(hintRuns_, 1);
+    EXPECT_TRUE(recorder.Drain().empty());
+}
+
+LONG ReadReceptorSection() {
+    HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, kReceptorName);
+    if (!section) return 0;
+    void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
+    LONG value = view ? *static_cast<const LONG*>(view) : 0;
+    if (view) UnmapViewOfFile(view);
+    CloseHandle(section);
+    return value;
+}
+
+TEST_F(MainFormTest, ReceptorPublishesTheWindowAndTakesOverAnExistingSection) {
+    HANDLE existing = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kReceptorName);
+    ASSERT_NE(existing, nullptr);
+    void* view = MapViewOfFile(existing, FILE_MAP_WRITE, 0, 0, 4);
+    *static_cast<LONG*>(view) = 0x1234;
+    UnmapViewOfFile(view);
+
+    form_->CreateReceptor();
+    EXPECT_EQ(ReadReceptorSection(), HandleToLong(form_->Handle()));
+    CloseHandle(existing);
+
+    form_->FreeReceptor();
+    EXPECT_EQ(OpenFileMappingA(FILE_MAP_READ, FALSE, kReceptorName), nullptr);
+    form_->FreeReceptor();  // nothing held: does nothing
+}
+
+std::string CopyToFolder(const std::string& source, const std::string& folder, const char* name) {
+    const std::string target = folder + name;
+    CopyFileA(source.c_str(), target.c_str(), FALSE);
+    return target;
+}
+
+std::string BinFolder() { return std::string("Z:") + MARKSMITH_BIN_DIR + "\\"; }
+
+TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
+    try {
+        form_->LoadHookDll("keysnare.dll");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "DLL not found");
+    }
+    CopyToFolder(std::string("Z:") + MARKSMITH_TESTS_DIR + "\\no_exports.dll", ExeFolder, "keysnare.dll");
+    try {
+        form_->LoadHookDll("keysnare.dll");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_STREQ(error.what(), "Can't find the required DLL functions");
+    }
+    EXPECT_FALSE(form_->LibraryBound());
+}
+
+// The real hook library in this process: keys injected with SendInput travel
+// through the hook, the receptor and the character map to the recorder.
+TEST_F(MainFormTest, InjectedKeysTravelThroughTheRealHookLibrary) {
+    TempFolder appData;
+    testing::ScopedEnv env("APPDATA", appData.Path().substr(0, appData.Path().size() - 1).c_str());
+    ExeFolder = BinFolder();
+    form_->actShowKbd.OnExecute = [this] { ++hintRuns_; };
+    form_->LoadHookDll("keysnare.dll");
+    ASSERT_TRUE(form_->LibraryBound());
+    form_->CreateReceptor();
+    form_->SetActivated(true);
+
+    Recorder recorder;
+    recorder.BringToFront();
+    auto key = [](WORD vk, WORD scan, DWORD flags) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.wScan = scan;
+        input.ki.dwFlags = flags;
+        return input;
+    };
+    INPUT inputs[] = {
+        key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), key(VK_OEM_MINUS, 0x0C, 0),
+        key(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),   key(VK_F1, 0x3B, 0),
+        key(VK_F1, 0x3B, KEYEVENTF_KEYUP),          key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),
+    };
+    ASSERT_EQ(SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT)), ARRAYSIZE(inputs));
+    std::vector<Received> received;
+    for (int attempt = 0; attempt < 200 && (received.empty() || hintRuns_ == 0); ++attempt) {
+        Sleep(10);
+        PumpMessages();
+        for (const Received& r : recorder.Drain()) received.push_back(r);
+    }
+    EXPECT_EQ(received, Chars(u'\u2014'));
+    EXPECT_EQ(hintRuns_, 1);
+
+    form_->SetActivated(false);
+    INPUT again[] = {inputs[0], inputs[1], inputs[2], inputs[5]};
+    SendInput(ARRAYSIZE(again), again, sizeof(INPUT));
+    Sleep(100);
+    PumpMessages();
+    EXPECT_TRUE(recorder.Drain().empty()) << "switched off, nothing is reported";
+    ExeFolder = exeFolder_.Path();  // the exit sequence starts no hint program
+}
+
+}  // namespace
+}  // namespace marksmith

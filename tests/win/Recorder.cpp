@@ -1,0 +1,76 @@
+#include "Recorder.h"
+
+#include <chrono>
+#include <utility>
+
+namespace marksmith::testing {
+
+constexpr UINT kMarker = WM_APP + 77;
+
+Recorder::Recorder(const std::wstring& title) {
+    thread_ = std::thread(&Recorder::Run, this, title);
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return window_ != nullptr; });
+}
+
+Recorder::~Recorder() {
+    PostMessageW(window_, WM_CLOSE, 0, 0);
+    thread_.join();
+}
+
+void Recorder::BringToFront() {
+    SetForegroundWindow(window_);
+    for (int attempt = 0; attempt < 100 && GetForegroundWindow() != window_; ++attempt) Sleep(10);
+}
+
+std::vector<Received> Recorder::Drain() {
+    std::unique_lock lock(mutex_);
+    const int expected = markers_ + 1;
+    PostMessageW(window_, kMarker, 0, 0);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markers_ >= expected; });
+    return std::exchange(received_, {});
+}
+
+LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* self = reinterpret_cast<Recorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self && (message == WM_CHAR || message == WM_IME_CHAR || message == kMarker)) {
+        std::lock_guard lock(self->mutex_);
+        if (message == kMarker)
+            ++self->markers_;
+        else
+            self->received_.push_back({message, wParam, lParam});
+        self->changed_.notify_all();
+        return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void Recorder::Run(std::wstring title) {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MarksmithTestRecorder";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  10, 10, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    {
+        std::lock_guard lock(mutex_);
+        window_ = window;
+        threadId_ = GetCurrentThreadId();
+    }
+    changed_.notify_all();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+}
+
+void PumpMessages() {
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
+}  // namespace marksmith::testing

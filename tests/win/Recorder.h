@@ -1,0 +1,53 @@
+// A top-level window on a thread of its own that records the characters
+// posted to it, standing in for another application's focused window.
+#pragma once
+
+#include <windows.h>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace marksmith::testing {
+
+struct Received {
+    UINT Message;
+    WPARAM WParam;
+    LPARAM LParam;
+    bool operator==(const Received&) const = default;
+};
+
+class Recorder {
+public:
+    explicit Recorder(const std::wstring& title = L"Recorder");
+    ~Recorder();
+
+    HWND Window() const { return window_; }
+    DWORD ThreadId() const { return threadId_; }
+
+    // Makes the recorder the foreground window with the keyboard focus.
+    void BringToFront();
+
+    // Everything received since the last call: a marker message is posted
+    // after whatever is on its way and waited for, so "nothing" is certain.
+    std::vector<Received> Drain();
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
+    void Run(std::wstring title);
+
+    std::thread thread_;
+    HWND window_ = nullptr;
+    DWORD threadId_ = 0;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<Received> received_;
+    int markers_ = 0;
+};
+
+// Handles every message waiting for this thread.
+void PumpMessages();
+
+}  // namespace marksmith::testing
