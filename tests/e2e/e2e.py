@@ -137,4 +137,4 @@ def main(test):
     except Failure as failure:
         print(f"FAILED: {failure}")
         sys.exit(1)
-    print("PASSED")
+    print("PASSED" if test.__name__.startswith("test") else "Done.")

@@ -1,0 +1,39 @@
+"""The scripted demonstration ./run shows when there is no display: Marksmith
+types a line of typographic characters into Wine's notepad on a virtual
+display, and the text that arrived is printed. Runs inside tools/with-wine."""
+
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "tests" / "e2e"))
+import e2e  # noqa: E402
+
+
+def demo(session):
+    session.reset_settings()
+    print("Starting marksmith.exe with its keyboard hook …")
+    session.start_marksmith()
+    session.wine("notepad")
+    notepad = session.find_window("Notepad")
+    session.focus(notepad)
+    print("Typing into notepad: plain letters, and keys pressed while AltGr is held")
+    session.type_keys("shift+q", "u", "o", "t", "e")
+    session.control("space", "l")                         # no-break space, “
+    session.type_keys("shift+m", "a", "r", "k", "s")
+    session.control("semicolon", "space", "minus", "space", "c", "space", "n")  # ” — © №
+    session.type_keys("5")
+    session.control("space", "equal", "space")            # ≠
+    session.control("2", shift=True)                      # ½
+    session.type_keys("space", "e")
+    session.control("backslash")                          # combining acute: é
+    def typed():
+        text = session.run_helper("text", "Notepad")[1]
+        return text if text.endswith("e\u0301") else None
+
+    text = e2e.wait_for("notepad's text", typed)
+    print("Notepad now holds:", text)
+    print("Code points:", " ".join(f"U+{ord(ch):04X}" for ch in text if ord(ch) > 127))
+
+
+if __name__ == "__main__":
+    e2e.main(demo)
