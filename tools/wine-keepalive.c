@@ -1,0 +1,12 @@
+/* Holds one hidden window for as long as the harness runs. Without any
+   window, Wine's desktop process (explorer /desktop) ends, and every later
+   program that creates a window stalls for seconds while it is replaced. */
+#include <windows.h>
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show) {
+    MSG message;
+    (void)instance, (void)previous, (void)commandLine, (void)show;
+    CreateWindowExA(0, "STATIC", "wine-keepalive", WS_POPUP, 0, 0, 1, 1, NULL, NULL, NULL, NULL);
+    while (GetMessageA(&message, NULL, 0, 0) > 0) DispatchMessageA(&message);
+    return 0;
+}
