@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -44,6 +46,32 @@ TEST(Binaries, ProgramsAskForCommonControls6) {
         EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
         FreeLibrary(module);
     }
+}
+
+TEST(Binaries, HintProgramEmbedsTheCommittedKeyboardPicture) {
+    HMODULE module = LoadLibraryExA(BinPath("crib.en.exe").c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_NE(module, nullptr);
+    HRSRC resource = FindResourceA(module, "KbdImg", MAKEINTRESOURCEA(2));  // RT_BITMAP
+    ASSERT_NE(resource, nullptr);
+    const std::string embedded(static_cast<const char*>(LockResource(LoadResource(module, resource))),
+                               SizeofResource(module, resource));
+    std::ifstream in(std::string("Z:") + MARKSMITH_KBDIMG, std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(file.size(), 14u);
+    EXPECT_TRUE(embedded == file.substr(14)) << "the resource is the file without its file header";
+    FreeLibrary(module);
+
+    // Loaded as the hint window loads it, by name in any letter case.
+    HMODULE program = LoadLibraryExA(BinPath("crib.en.exe").c_str(), nullptr, 0x20 /* AS_IMAGE_RESOURCE */);
+    ASSERT_NE(program, nullptr);
+    HBITMAP bitmap = LoadBitmapA(program, "KBDIMG");
+    ASSERT_NE(bitmap, nullptr);
+    BITMAP info = {};
+    GetObjectA(bitmap, sizeof info, &info);
+    EXPECT_EQ(info.bmWidth, 593);
+    EXPECT_EQ(info.bmHeight, 208);
+    DeleteObject(bitmap);
+    FreeLibrary(program);
 }
 
 }  // namespace
