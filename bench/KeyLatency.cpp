@@ -5,6 +5,9 @@
 // without marksmith.exe: the difference is what the hook adds to every key.
 //
 //   key_latency PATH\marksmith.exe [rounds]
+#include "tests/e2e/ReceptorProbe.h"
+#include "toolkit/Input.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -60,29 +63,6 @@ void RunTarget(HANDLE ready) {
     }
 }
 
-INPUT Key(WORD vk, WORD scan, DWORD flags) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = scan;
-    input.ki.dwFlags = flags;
-    return input;
-}
-
-bool WaitForReceptor() {
-    for (int attempt = 0; attempt < 200; ++attempt, Sleep(50)) {
-        HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, "MarksmithReceptor");
-        if (!section) continue;
-        void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
-        HWND window = view ? static_cast<HWND>(LongToHandle(*static_cast<const LONG*>(view))) : nullptr;
-        if (view) UnmapViewOfFile(view);
-        CloseHandle(section);
-        DWORD_PTR result = 0;
-        if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) return true;
-    }
-    return false;
-}
-
 // Microseconds from injection until the edit box changed, or -1 on a time-out.
 double Measure(std::vector<INPUT> inputs, double ticksPerMicrosecond) {
     ResetEvent(g_changed);
@@ -122,10 +102,10 @@ int wmain(int argc, wchar_t** argv) {
     std::thread target(RunTarget, ready);
     WaitForSingleObject(ready, 10000);
 
-    const std::vector<INPUT> plain = {Key('X', 0x2D, 0), Key('X', 0x2D, KEYEVENTF_KEYUP)};
+    const std::vector<INPUT> plain = {tk::KeyInput('X', 0x2D, 0), tk::KeyInput('X', 0x2D, KEYEVENTF_KEYUP)};
     const std::vector<INPUT> control = {
-        Key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), Key(VK_OEM_MINUS, 0x0C, 0),
-        Key(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP), Key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)};
+        tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), tk::KeyInput(VK_OEM_MINUS, 0x0C, 0),
+        tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP), tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)};
     std::vector<double> unhookedSamples, plainSamples, controlSamples;
     for (int round = 0; round < rounds; ++round) {
         if (round % 50 == 0) SendMessageW(g_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
@@ -146,7 +126,7 @@ int wmain(int argc, wchar_t** argv) {
         stopTarget();
         return 1;
     }
-    if (!WaitForReceptor()) {
+    if (!marksmith::testing::WaitForReceptor()) {
         std::fputs("marksmith.exe did not publish its receptor\n", stderr);
         TerminateProcess(marksmith.hProcess, 1);
         stopTarget();

@@ -5,6 +5,7 @@
 #include "common/SettingsFile.h"
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
+#include "toolkit/Input.h"
 
 #include <windows.h>
 
@@ -59,25 +60,15 @@ HWND FindReceptor() {
     return process == GetCurrentProcessId() ? window : nullptr;
 }
 
-INPUT KeyInput(WORD vk, WORD scan, DWORD flags) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = scan;
-    input.ki.dwFlags = flags;
-    input.ki.dwExtraInfo = kOurInput;
-    return input;
-}
-
 // A lone Alt release opens the application's menu and a lone Win release the
 // Start menu; an unassigned key in between makes the release not lone.
 void InjectMaskedRelease(const KBDLLHOOKSTRUCT& release) {
     const DWORD extended = (release.flags & LLKHF_EXTENDED) ? KEYEVENTF_EXTENDEDKEY : 0;
     INPUT inputs[] = {
-        KeyInput(marksmith::kVkMask, 0, 0),
-        KeyInput(marksmith::kVkMask, 0, KEYEVENTF_KEYUP),
-        KeyInput(static_cast<WORD>(release.vkCode), static_cast<WORD>(release.scanCode),
-                 KEYEVENTF_KEYUP | extended),
+        tk::KeyInput(marksmith::kVkMask, 0, 0, kOurInput),
+        tk::KeyInput(marksmith::kVkMask, 0, KEYEVENTF_KEYUP, kOurInput),
+        tk::KeyInput(static_cast<WORD>(release.vkCode), static_cast<WORD>(release.scanCode),
+                     KEYEVENTF_KEYUP | extended, kOurInput),
     };
     SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT));
 }

@@ -42,8 +42,5 @@ using UniqueHandle = Unique<HANDLE, CloseHandle>;
 using UniqueModule = Unique<HMODULE, FreeLibrary>;
 using UniqueView = Unique<void*, CloseViewOf>;
 using UniqueHook = Unique<HHOOK, UnhookWindowsHookEx>;
-using UniqueGdiObject = Unique<HGDIOBJ, DeleteObject>;
-using UniqueIcon = Unique<HICON, DestroyIcon>;
-using UniqueWindow = Unique<HWND, DestroyWindow>;
 
 }  // namespace tk

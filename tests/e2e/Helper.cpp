@@ -5,6 +5,8 @@
 //                           the top-level window whose title contains TITLE
 //   helper wait-receptor    waits (at most 20 s) until the main program has
 //                           published its window and runs its message loop
+#include "tests/e2e/ReceptorProbe.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -106,28 +108,13 @@ int PrintText(const wchar_t* title) {
     return 0;
 }
 
-int WaitReceptor() {
-    for (int attempt = 0; attempt < 200; ++attempt, Sleep(100)) {
-        HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, "MarksmithReceptor");
-        if (!section) continue;
-        void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
-        HWND window = view ? static_cast<HWND>(LongToHandle(*static_cast<const LONG*>(view))) : nullptr;
-        if (view) UnmapViewOfFile(view);
-        CloseHandle(section);
-        DWORD_PTR result = 0;
-        // Answering a sent message means the start-up sequence is over.
-        if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) return 0;
-    }
-    return 1;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"target" && argc > 2) return RunTarget(argv[2]);
     if (command == L"text" && argc > 2) return PrintText(argv[2]);
-    if (command == L"wait-receptor") return WaitReceptor();
+    if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
     std::fputs("usage: helper target FILE | text TITLE | wait-receptor\n", stderr);
     return 64;
 }

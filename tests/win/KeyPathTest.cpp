@@ -6,6 +6,7 @@
 #include "marksmith/Settings.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
+#include "toolkit/Input.h"
 
 #include <gtest/gtest.h>
 
@@ -290,18 +291,12 @@ TEST_F(MainFormTest, InjectedKeysTravelThroughTheRealHookLibrary) {
 
     Recorder recorder;
     recorder.BringToFront();
-    auto key = [](WORD vk, WORD scan, DWORD flags) {
-        INPUT input = {};
-        input.type = INPUT_KEYBOARD;
-        input.ki.wVk = vk;
-        input.ki.wScan = scan;
-        input.ki.dwFlags = flags;
-        return input;
-    };
+    using tk::KeyInput;
     INPUT inputs[] = {
-        key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), key(VK_OEM_MINUS, 0x0C, 0),
-        key(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),   key(VK_F1, 0x3B, 0),
-        key(VK_F1, 0x3B, KEYEVENTF_KEYUP),          key(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),
+        KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), KeyInput(VK_OEM_MINUS, 0x0C, 0),
+        KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),   KeyInput(VK_F1, 0x3B, 0),
+        KeyInput(VK_F1, 0x3B, KEYEVENTF_KEYUP),
+        KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),
     };
     ASSERT_EQ(SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT)), ARRAYSIZE(inputs));
     std::vector<Received> received;
