@@ -203,6 +203,19 @@ TEST_F(KeyboardPictureTest, EveryTableRowIsDrawnAtItsKeysCorner) {
     }
 }
 
+TEST_F(KeyboardPictureTest, OverlineIsLongerThanMacron) {
+    // Key 7: combining overline on top, combining macron below.
+    const Key seven{0, 275, 314, '7', Character};
+    auto greenWidth = [&](int top, int bottom) {
+        int left = 600, right = -1;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = 295; x < 314; ++x)
+                if (At(x, y) == kGreen) left = std::min(left, x), right = std::max(right, x);
+        return right - left + 1;
+    };
+    EXPECT_GT(greenWidth(Top(seven) + 1, Top(seven) + 19), greenWidth(Top(seven) + 20, Bottom(seven) - 1));
+}
+
 TEST_F(KeyboardPictureTest, LeftHalvesHoldTheLegendsInTheirColours) {
     for (const Key& key : ExpectedKeys()) {
         if (key.Name == ' ') continue;

@@ -279,42 +279,73 @@ TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
 
 // The real hook library in this process: keys injected with SendInput travel
 // through the hook, the receptor and the character map to the recorder.
-TEST_F(MainFormTest, InjectedKeysTravelThroughTheRealHookLibrary) {
-    TempFolder appData;
-    testing::ScopedEnv env("APPDATA", appData.Path().substr(0, appData.Path().size() - 1).c_str());
-    ExeFolder = BinFolder();
-    form_->actShowKbd.OnExecute = [this] { ++hintRuns_; };
-    form_->LoadHookDll("keysnare.dll");
-    ASSERT_TRUE(form_->LibraryBound());
-    form_->CreateReceptor();
-    form_->SetActivated(true);
-
-    Recorder recorder;
-    recorder.BringToFront();
-    using tk::KeyInput;
-    INPUT inputs[] = {
-        KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), KeyInput(VK_OEM_MINUS, 0x0C, 0),
-        KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),   KeyInput(VK_F1, 0x3B, 0),
-        KeyInput(VK_F1, 0x3B, KEYEVENTF_KEYUP),
-        KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP),
-    };
-    ASSERT_EQ(SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT)), ARRAYSIZE(inputs));
-    std::vector<Received> received;
-    for (int attempt = 0; attempt < 200 && (received.empty() || hintRuns_ == 0); ++attempt) {
-        Sleep(10);
-        PumpMessages();
-        for (const Received& r : recorder.Drain()) received.push_back(r);
+class HookLibraryTest : public MainFormTest {
+protected:
+    void SetUp() override {
+        MainFormTest::SetUp();
+        ExeFolder = BinFolder();
+        form_->LoadHookDll("keysnare.dll");
+        ASSERT_TRUE(form_->LibraryBound());
+        form_->CreateReceptor();
+        form_->SetActivated(true);
+        recorder_.BringToFront();
     }
-    EXPECT_EQ(received, Chars(u'\u2014'));
+    void TearDown() override {
+        ExeFolder = exeFolder_.Path();  // the exit sequence starts no hint program
+        MainFormTest::TearDown();
+    }
+
+    // Sends the keys and a marker key behind them; once the marker is through,
+    // so is every report the keys caused.
+    std::vector<Received> Type(std::vector<INPUT> inputs) {
+        inputs.push_back(tk::KeyInput(VK_F24, 0x76, 0));
+        inputs.push_back(tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP));
+        EXPECT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
+        EXPECT_TRUE(recorder_.WaitForMarkerKey());
+        PumpMessages();
+        return recorder_.Drain();
+    }
+
+    static std::vector<INPUT> WithControlKey(WORD vk, WORD scan, std::vector<INPUT> keys) {
+        keys.insert(keys.begin(), tk::KeyInput(vk, scan, KEYEVENTF_EXTENDEDKEY));
+        keys.push_back(tk::KeyInput(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP));
+        return keys;
+    }
+    static std::vector<INPUT> Press(WORD vk, WORD scan) {
+        return {tk::KeyInput(vk, scan, 0), tk::KeyInput(vk, scan, KEYEVENTF_KEYUP)};
+    }
+
+    TempFolder appData_;
+    testing::ScopedEnv env_{"APPDATA", appData_.Path().substr(0, appData_.Path().size() - 1).c_str()};
+    Recorder recorder_;
+};
+
+TEST_F(HookLibraryTest, InjectedKeysTravelToTheForegroundWindow) {
+    std::vector<INPUT> keys = Press(VK_OEM_MINUS, 0x0C);
+    for (const INPUT& input : Press(VK_F1, 0x3B)) keys.push_back(input);
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, keys)), Chars(u'\u2014'));
     EXPECT_EQ(hintRuns_, 1);
 
     form_->SetActivated(false);
-    INPUT again[] = {inputs[0], inputs[1], inputs[2], inputs[5]};
-    SendInput(ARRAYSIZE(again), again, sizeof(INPUT));
-    Sleep(100);
-    PumpMessages();
-    EXPECT_TRUE(recorder.Drain().empty()) << "switched off, nothing is reported";
-    ExeFolder = exeFolder_.Path();  // the exit sequence starts no hint program
+    EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty())
+        << "switched off, nothing is reported";
+    form_->SetActivated(true);
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press('C', 0x2E))), Chars(u'\u00A9'));
+}
+
+TEST_F(HookLibraryTest, ControlKeyFollowsTheSettingsFileAtGetMainKey) {
+    const std::string folder = appData_.Path() + "marksmith\\";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    WritePrivateProfileStringA("Options", "MainKey", "163", (folder + "marksmith.ini").c_str());
+    EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{})
+        << "Right Ctrl is not the control key yet";
+
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    ASSERT_NE(getMainKey, nullptr);
+    getMainKey();
+    EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty());
 }
 
 }  // namespace

@@ -31,6 +31,13 @@ std::vector<Received> Recorder::Drain() {
     return std::exchange(received_, {});
 }
 
+bool Recorder::WaitForMarkerKey() {
+    std::unique_lock lock(mutex_);
+    const bool seen = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markerKeys_ > 0; });
+    markerKeys_ = 0;
+    return seen;
+}
+
 LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Recorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self && (message == WM_CHAR || message == WM_IME_CHAR || message == kMarker)) {
@@ -39,6 +46,12 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
             ++self->markers_;
         else
             self->received_.push_back({message, wParam, lParam});
+        self->changed_.notify_all();
+        return 0;
+    }
+    if (self && message == WM_KEYDOWN && wParam == VK_F24) {
+        std::lock_guard lock(self->mutex_);
+        ++self->markerKeys_;
         self->changed_.notify_all();
         return 0;
     }

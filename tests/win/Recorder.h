@@ -34,6 +34,10 @@ public:
     // after whatever is on its way and waited for, so "nothing" is certain.
     std::vector<Received> Drain();
 
+    // Waits until the window has received a press of the marker key (F24),
+    // which input sent after other keys reaches only once they are through.
+    bool WaitForMarkerKey();
+
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     void Run(std::wstring title);
@@ -45,6 +49,7 @@ private:
     std::condition_variable changed_;
     std::vector<Received> received_;
     int markers_ = 0;
+    int markerKeys_ = 0;
 };
 
 // Handles every message waiting for this thread.

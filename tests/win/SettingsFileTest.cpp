@@ -1,4 +1,5 @@
 #include "common/SettingsFile.h"
+#include "marksmith/Settings.h"
 #include "tests/win/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,30 @@ TEST_F(SettingsFileTest, UnwritableFileMakesSavesChangeNothing) {
 TEST_F(SettingsFileTest, MissingFolderMakesSavesFail) {
     ProfileIniStore store(folder_.Path() + "absent\\marksmith.ini");
     EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
+}
+
+TEST_F(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
+    SettingsFolder = folder_.Path();
+    Settings = MainSettings{};
+    WriteWholeFile(FilePath(), "[Options]\r\nMainKey=0\r\nActivated=yes\r\nStarts=x\r\n");
+    LoadSettings();
+    EXPECT_EQ(Settings.MainKey, 165);
+    EXPECT_EQ(Settings.HotKeyLetter, 90);
+    EXPECT_EQ(Settings.Starts, 0);
+    EXPECT_TRUE(Settings.Activated);
+    EXPECT_EQ(Settings.MinAlphaValue, 50);
+    ++Settings.Starts;
+    SaveSettings();
+    EXPECT_EQ(ReadWholeFile(FilePath()),
+              "[Options]\r\nMainKey=165\r\nActivated=1\r\nStarts=1\r\nHotKeyLetter=90\r\n"
+              "[Keyboard]\r\nMinAlphaValue=50\r\n");
+
+    // A save that cannot write changes nothing and reports nothing.
+    DeleteFileA(FilePath().c_str());
+    ASSERT_TRUE(CreateDirectoryA(FilePath().c_str(), nullptr));
+    SaveSettings();
+    EXPECT_TRUE(IsDirectory(FilePath()));
+    EXPECT_EQ(Settings.Starts, 1);
 }
 
 }  // namespace
