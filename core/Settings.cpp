@@ -75,12 +75,11 @@ bool WriteBool(IniStore& store, const SettingKey& key, bool value) {
 }
 
 void LoadMainSettings(IniStore& store, MainSettings& settings) {
-    settings.MainKey = static_cast<std::uint8_t>(ReadInt(store, kMainKey));
+    settings.MainKey = ControlKeyFromSetting(ReadInt(store, kMainKey));
     settings.HotKeyLetter = static_cast<std::uint16_t>(ReadInt(store, kHotKeyLetter));
     settings.Starts = ReadInt(store, kStarts);
     settings.Activated = ReadBool(store, kActivated);
     settings.MinAlphaValue = ReadInt(store, kMinAlphaValue);
-    if (settings.MainKey == 0) settings.MainKey = kDefaultControlKey;
 }
 
 bool SaveMainSettings(IniStore& store, const MainSettings& settings) {

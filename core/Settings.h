@@ -28,6 +28,12 @@ inline constexpr SettingKey kLeft{"Keyboard", "Left", 200};
 
 inline constexpr std::uint8_t kDefaultControlKey = 165;  // VK_RMENU, "AltGr"
 
+// The control key a stored MainKey stands for: its low byte, 0 meaning the default.
+constexpr std::uint8_t ControlKeyFromSetting(std::int32_t stored) {
+    const auto key = static_cast<std::uint8_t>(stored);
+    return key != 0 ? key : kDefaultControlKey;
+}
+
 // A signed 32-bit integer as the settings file stores it: leading spaces, one
 // sign, then decimal digits or up to eight significant hexadecimal digits after
 // "$", "0x", "0X", "x" or "X". Anything else is no integer.

@@ -37,8 +37,7 @@ tk::UniqueView g_view;
 std::uint8_t ReadControlKey() {
     try {
         marksmith::ProfileIniStore store(marksmith::SettingsFilePath(marksmith::BuildSettingsFolder()));
-        auto key = static_cast<std::uint8_t>(marksmith::ReadInt(store, marksmith::kMainKey));
-        return key != 0 ? key : marksmith::kDefaultControlKey;
+        return marksmith::ControlKeyFromSetting(marksmith::ReadInt(store, marksmith::kMainKey));
     } catch (...) {
         return marksmith::kDefaultControlKey;
     }

@@ -15,7 +15,8 @@ void LoadSettings() {
     } catch (...) {
         SaveSettings();
     }
-    if (Settings.MainKey == 0) Settings.MainKey = kDefaultControlKey;
+    // After a failed read MainKey may still hold its initial zero.
+    Settings.MainKey = ControlKeyFromSetting(Settings.MainKey);
 }
 
 void SaveSettings() {
