@@ -40,8 +40,6 @@ void TfrmMain::TntFormCreate() {
 }
 
 void TfrmMain::TntFormDestroy() {
-    if (exited_) return;
-    exited_ = true;
     RunKeyboardHint(false);
     SaveSettings();
     if (LibraryBound()) TurnOff();

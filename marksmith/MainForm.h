@@ -51,7 +51,6 @@ private:
     Entry TurnOff = nullptr;
     Entry HookOff = nullptr;
     Entry GetMainKey = nullptr;
-    bool exited_ = false;
 };
 
 }  // namespace marksmith

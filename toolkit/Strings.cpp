@@ -13,15 +13,6 @@ std::wstring Widen(std::string_view text, unsigned codePage) {
     return result;
 }
 
-std::string Narrow(std::wstring_view text, unsigned codePage) {
-    if (text.empty()) return {};
-    const int size = static_cast<int>(text.size());
-    int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-    std::string result(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(codePage, 0, text.data(), size, result.data(), length, nullptr, nullptr);
-    return result;
-}
-
 std::string ModuleFolder(void* module) {
     std::string path(MAX_PATH, '\0');
     for (;;) {

@@ -7,7 +7,6 @@
 namespace tk {
 
 std::wstring Widen(std::string_view text, unsigned codePage = 0);  // 0: the ANSI code page
-std::string Narrow(std::wstring_view text, unsigned codePage = 0);
 
 // The folder of a module's file, ending in a backslash (ANSI).
 std::string ModuleFolder(void* module = nullptr);
