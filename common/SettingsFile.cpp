@@ -1,35 +1,38 @@
 #include "SettingsFile.h"
 
+#include "toolkit/Strings.h"
+
 #include <windows.h>
 
 namespace marksmith {
 
-std::string ReadEnvVar(const char* name) {
-    char buffer[261] = {};
-    DWORD length = GetEnvironmentVariableA(name, buffer, 260);
+std::wstring ReadEnvVar(const wchar_t* name) {
+    wchar_t buffer[261] = {};
+    DWORD length = GetEnvironmentVariableW(name, buffer, 260);
     // A value that does not fit reports its needed size and counts as missing.
     if (length == 0 || length >= 260) return {};
     return buffer;
 }
 
-std::string BuildSettingsFolder() {
-    std::string folder = ReadEnvVar("APPDATA") + "\\";
-    const std::string ours = folder + "marksmith";
-    DWORD attributes = GetFileAttributesA(ours.c_str());
+std::wstring BuildSettingsFolder() {
+    const std::wstring ours = ReadEnvVar(L"APPDATA") + L"\\marksmith";
+    DWORD attributes = GetFileAttributesW(ours.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        CreateDirectoryA(ours.c_str(), nullptr);
-    return ours + "\\";
+        CreateDirectoryW(ours.c_str(), nullptr);
+    return ours + L"\\";
 }
 
 std::string ProfileIniStore::Read(const char* section, const char* key) {
+    const std::wstring sectionName = tk::Widen(section), keyName = tk::Widen(key);
     // Grow until the value fits: a truncated number could parse as another one.
-    std::string value(256, '\0');
+    std::wstring value(256, L'\0');
     for (;;) {
-        DWORD length = GetPrivateProfileStringA(section, key, "", value.data(),
+        DWORD length = GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", value.data(),
                                                 static_cast<DWORD>(value.size()), path_.c_str());
         if (length + 1 < value.size()) {
             value.resize(length);
-            return value;
+            // UTF-8: whatever is not ASCII can never read as a digit.
+            return tk::Narrow(value);
         }
         // No integer needs a megabyte; treat such a value as unreadable.
         if (value.size() >= (1u << 20)) return {};
@@ -38,7 +41,8 @@ std::string ProfileIniStore::Read(const char* section, const char* key) {
 }
 
 bool ProfileIniStore::Write(const char* section, const char* key, const std::string& value) {
-    return WritePrivateProfileStringA(section, key, value.c_str(), path_.c_str()) != FALSE;
+    return WritePrivateProfileStringW(tk::Widen(section).c_str(), tk::Widen(key).c_str(),
+                                      tk::Widen(value).c_str(), path_.c_str()) != FALSE;
 }
 
 }  // namespace marksmith

@@ -1,6 +1,7 @@
 // The settings file as both programs reach it: the folder rule and the
 // private-profile reader and writer (one key per call, so neither program
-// overwrites the other's keys).
+// overwrites the other's keys). Paths are UTF-16 throughout; the file itself
+// stays in the ANSI code page, as the profile functions write it.
 #pragma once
 
 #include "core/Settings.h"
@@ -11,23 +12,23 @@ namespace marksmith {
 
 // An environment variable's value; empty when it is missing or does not fit
 // into 259 characters.
-std::string ReadEnvVar(const char* name);
+std::wstring ReadEnvVar(const wchar_t* name);
 
 // "%APPDATA%\marksmith\", creating the marksmith folder (one level) if missing.
-std::string BuildSettingsFolder();
+std::wstring BuildSettingsFolder();
 
-inline std::string SettingsFilePath(const std::string& settingsFolder) {
-    return settingsFolder + "marksmith.ini";
+inline std::wstring SettingsFilePath(const std::wstring& settingsFolder) {
+    return settingsFolder + L"marksmith.ini";
 }
 
 class ProfileIniStore final : public IniStore {
 public:
-    explicit ProfileIniStore(std::string path) : path_(std::move(path)) {}
+    explicit ProfileIniStore(std::wstring path) : path_(std::move(path)) {}
     std::string Read(const char* section, const char* key) override;
     bool Write(const char* section, const char* key, const std::string& value) override;
 
 private:
-    std::string path_;
+    std::wstring path_;
 };
 
 }  // namespace marksmith

@@ -33,7 +33,7 @@ void TfrmMain::TntFormCreate() {
     ExeFolder = tk::ModuleFolder();
     SettingsFolder = BuildSettingsFolder();
     LoadSettings();
-    LoadHookDll("keysnare.dll");
+    LoadHookDll(L"keysnare.dll");
     CreateReceptor();
     SetActivated(Settings.Activated);
     ++Settings.Starts;
@@ -47,8 +47,8 @@ void TfrmMain::TntFormDestroy() {
     FreeReceptor();
 }
 
-void TfrmMain::LoadHookDll(const std::string& fileName) {
-    HookDllHandle.Reset(LoadLibraryA((ExeFolder + fileName).c_str()));
+void TfrmMain::LoadHookDll(const std::wstring& fileName) {
+    HookDllHandle.Reset(LoadLibraryW((ExeFolder + fileName).c_str()));
     if (!HookDllHandle) throw std::runtime_error("DLL not found");
     auto entry = [this](const char* name) {
         return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), name)));
@@ -97,8 +97,8 @@ void TfrmMain::SetActivated(bool on) {
 
 void TfrmMain::RunKeyboardHint(bool show) {
     // The full path, so that no other program of that name is found elsewhere.
-    const std::string file = ExeFolder + "crib.en.exe";
-    ShellExecuteA(Handle(), nullptr, file.c_str(), show ? "" : "/closeall", ExeFolder.c_str(),
+    const std::wstring file = ExeFolder + L"crib.en.exe";
+    ShellExecuteW(Handle(), nullptr, file.c_str(), show ? L"" : L"/closeall", ExeFolder.c_str(),
                   SW_SHOWNOACTIVATE);
 }
 

@@ -22,7 +22,7 @@ public:
     void TntFormCreate();
     void TntFormDestroy();
 
-    void LoadHookDll(const std::string& fileName);
+    void LoadHookDll(const std::wstring& fileName);
     void CreateReceptor();
     void FreeReceptor();
     void WMHookKey(WPARAM wParam, LPARAM lParam);

@@ -4,8 +4,8 @@
 
 namespace marksmith {
 
-std::string ExeFolder;
-std::string SettingsFolder;
+std::wstring ExeFolder;
+std::wstring SettingsFolder;
 MainSettings Settings;
 
 void LoadSettings() {

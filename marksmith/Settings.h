@@ -7,8 +7,8 @@
 
 namespace marksmith {
 
-extern std::string ExeFolder;       // the program's own folder, ending in a backslash
-extern std::string SettingsFolder;  // %APPDATA%\marksmith\, ending in a backslash
+extern std::wstring ExeFolder;       // the program's own folder, ending in a backslash
+extern std::wstring SettingsFolder;  // %APPDATA%\marksmith\, ending in a backslash
 extern MainSettings Settings;       // MainKey, HotKeyLetter, Starts, Activated, MinAlphaValue
 
 void LoadSettings();

@@ -43,4 +43,9 @@ using UniqueModule = Unique<HMODULE, FreeLibrary>;
 using UniqueView = Unique<void*, CloseViewOf>;
 using UniqueHook = Unique<HHOOK, UnhookWindowsHookEx>;
 
+// CreateFile reports failure as INVALID_HANDLE_VALUE, not as null.
+inline UniqueHandle OwnFile(HANDLE file) {
+    return UniqueHandle(file == INVALID_HANDLE_VALUE ? nullptr : file);
+}
+
 }  // namespace tk

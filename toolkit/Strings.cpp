@@ -13,10 +13,19 @@ std::wstring Widen(std::string_view text, unsigned codePage) {
     return result;
 }
 
-std::string ModuleFolder(void* module) {
-    std::string path(MAX_PATH, '\0');
+std::string Narrow(std::wstring_view text, unsigned codePage) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    int length = WideCharToMultiByte(codePage, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(codePage, 0, text.data(), size, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
+std::wstring ModuleFolder(void* module) {
+    std::wstring path(MAX_PATH, L'\0');
     for (;;) {
-        DWORD length = GetModuleFileNameA(static_cast<HMODULE>(module), path.data(),
+        DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), path.data(),
                                           static_cast<DWORD>(path.size()));
         if (length < path.size()) {
             path.resize(length);
@@ -24,7 +33,7 @@ std::string ModuleFolder(void* module) {
         }
         path.resize(path.size() * 2);
     }
-    return path.substr(0, path.find_last_of('\\') + 1);
+    return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 
 }  // namespace tk

@@ -7,6 +7,7 @@
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Input.h"
+#include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -252,29 +253,41 @@ TEST_F(MainFormTest, ReceptorPublishesTheWindowAndTakesOverAnExistingSection) {
     form_->FreeReceptor();  // nothing held: does nothing
 }
 
-std::string CopyToFolder(const std::string& source, const std::string& folder, const char* name) {
-    const std::string target = folder + name;
-    CopyFileA(source.c_str(), target.c_str(), FALSE);
+std::wstring CopyToFolder(const std::wstring& source, const std::wstring& folder, const wchar_t* name) {
+    const std::wstring target = folder + name;
+    CopyFileW(source.c_str(), target.c_str(), FALSE);
     return target;
 }
 
-std::string BinFolder() { return std::string("Z:") + MARKSMITH_BIN_DIR + "\\"; }
+std::wstring BuildPath(const char* folder, const wchar_t* file = L"") {
+    return L"Z:" + tk::Widen(folder) + L"\\" + file;
+}
 
 TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
     try {
-        form_->LoadHookDll("keysnare.dll");
+        form_->LoadHookDll(L"keysnare.dll");
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "DLL not found");
     }
-    CopyToFolder(std::string("Z:") + MARKSMITH_TESTS_DIR + "\\no_exports.dll", ExeFolder, "keysnare.dll");
+    CopyToFolder(BuildPath(MARKSMITH_TESTS_DIR, L"no_exports.dll"), ExeFolder, L"keysnare.dll");
     try {
-        form_->LoadHookDll("keysnare.dll");
+        form_->LoadHookDll(L"keysnare.dll");
         ADD_FAILURE() << "no exception";
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Can't find the required DLL functions");
     }
     EXPECT_FALSE(form_->LibraryBound());
+}
+
+TEST_F(MainFormTest, LoadHookDllFindsTheLibraryInAFolderOutsideTheCodePage) {
+    TempFolder folder(L"\u0418\u0432\u0430\u043d");  // Иван: no character of code page 1252
+    ExeFolder = folder.Path();
+    CopyToFolder(BuildPath(MARKSMITH_BIN_DIR, L"keysnare.dll"), ExeFolder, L"keysnare.dll");
+    form_->LoadHookDll(L"keysnare.dll");
+    EXPECT_TRUE(form_->LibraryBound());
+    ExeFolder = exeFolder_.Path();  // the exit sequence starts no hint program
+    form_.reset();                  // unloads the library before its folder goes
 }
 
 // The real hook library in this process: keys injected with SendInput travel
@@ -283,8 +296,8 @@ class HookLibraryTest : public MainFormTest {
 protected:
     void SetUp() override {
         MainFormTest::SetUp();
-        ExeFolder = BinFolder();
-        form_->LoadHookDll("keysnare.dll");
+        ExeFolder = BuildPath(MARKSMITH_BIN_DIR);
+        form_->LoadHookDll(L"keysnare.dll");
         ASSERT_TRUE(form_->LibraryBound());
         form_->CreateReceptor();
         form_->SetActivated(true);
@@ -316,7 +329,7 @@ protected:
     }
 
     TempFolder appData_;
-    testing::ScopedEnv env_{"APPDATA", appData_.Path().substr(0, appData_.Path().size() - 1).c_str()};
+    testing::ScopedEnv env_{L"APPDATA", appData_.Bare()};
     Recorder recorder_;
 };
 
@@ -334,9 +347,9 @@ TEST_F(HookLibraryTest, InjectedKeysTravelToTheForegroundWindow) {
 }
 
 TEST_F(HookLibraryTest, ControlKeyFollowsTheSettingsFileAtGetMainKey) {
-    const std::string folder = appData_.Path() + "marksmith\\";
-    CreateDirectoryA(folder.c_str(), nullptr);
-    WritePrivateProfileStringA("Options", "MainKey", "163", (folder + "marksmith.ini").c_str());
+    const std::wstring folder = appData_.Path() + L"marksmith\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    WritePrivateProfileStringW(L"Options", L"MainKey", L"163", (folder + L"marksmith.ini").c_str());
     EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{})
         << "Right Ctrl is not the control key yet";
 

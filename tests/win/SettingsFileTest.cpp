@@ -9,52 +9,60 @@
 namespace marksmith {
 namespace {
 
+using testing::IsDirectory;
 using testing::ReadWholeFile;
 using testing::ScopedEnv;
 using testing::TempFolder;
 using testing::WriteWholeFile;
 
-bool IsDirectory(const std::string& path) {
-    DWORD attributes = GetFileAttributesA(path.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
-}
+// A user name outside the Western code page the tests run under (1252).
+constexpr wchar_t kCyrillicName[] = L"\u0418\u0432\u0430\u043d";  // Иван
 
 TEST(ReadEnvVar, GivesValuesThatFitAndEmptyOtherwise) {
-    const std::string fits(259, 'a');
-    const std::string tooLong(260, 'b');
-    ScopedEnv a("MARKSMITH_TEST_FITS", fits.c_str());
-    ScopedEnv b("MARKSMITH_TEST_TOO_LONG", tooLong.c_str());
-    ScopedEnv c("MARKSMITH_TEST_MISSING", nullptr);
-    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_FITS"), fits);
-    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_TOO_LONG"), "");
-    EXPECT_EQ(ReadEnvVar("MARKSMITH_TEST_MISSING"), "");
+    const std::wstring fits(259, L'a');
+    const std::wstring tooLong(260, L'b');
+    const std::wstring cyrillic = std::wstring(L"C:\\users\\") + kCyrillicName;
+    ScopedEnv a(L"MARKSMITH_TEST_FITS", fits);
+    ScopedEnv b(L"MARKSMITH_TEST_TOO_LONG", tooLong);
+    ScopedEnv c(L"MARKSMITH_TEST_MISSING", nullptr);
+    ScopedEnv d(L"MARKSMITH_TEST_CYRILLIC", cyrillic);
+    EXPECT_EQ(ReadEnvVar(L"MARKSMITH_TEST_FITS"), fits);
+    EXPECT_EQ(ReadEnvVar(L"MARKSMITH_TEST_TOO_LONG"), L"");
+    EXPECT_EQ(ReadEnvVar(L"MARKSMITH_TEST_MISSING"), L"");
+    EXPECT_EQ(ReadEnvVar(L"MARKSMITH_TEST_CYRILLIC"), cyrillic);
 }
 
-TEST(SettingsFolder, IsCreatedOneLevelUnderAppData) {
-    TempFolder appData;
-    const std::string base = appData.Path().substr(0, appData.Path().size() - 1);
-    ScopedEnv env("APPDATA", base.c_str());
-    EXPECT_EQ(BuildSettingsFolder(), appData.Path() + "marksmith\\");
-    EXPECT_TRUE(IsDirectory(appData.Path() + "marksmith"));
-    // A second build finds the folder and changes nothing.
-    EXPECT_EQ(BuildSettingsFolder(), appData.Path() + "marksmith\\");
+TEST(SettingsFolder, IsCreatedOneLevelUnderAppDataWhateverItsName) {
+    for (const wchar_t* stem : {L"marksmith-test", kCyrillicName}) {
+        TempFolder appData(stem);
+        ScopedEnv env(L"APPDATA", appData.Bare());
+        EXPECT_EQ(BuildSettingsFolder(), appData.Path() + L"marksmith\\");
+        EXPECT_TRUE(IsDirectory(appData.Path() + L"marksmith"));
+        // A second build finds the folder and changes nothing.
+        EXPECT_EQ(BuildSettingsFolder(), appData.Path() + L"marksmith\\");
+    }
 }
 
-TEST(SettingsFolder, WithoutAppDataLivesAtTheRootOfTheCurrentDrive) {
-    char oldDirectory[MAX_PATH];
-    GetCurrentDirectoryA(MAX_PATH, oldDirectory);
-    ASSERT_TRUE(SetCurrentDirectoryA("C:\\windows"));
-    ScopedEnv env("APPDATA", nullptr);
-    const bool existedBefore = IsDirectory("C:\\marksmith");
-    EXPECT_EQ(BuildSettingsFolder(), "\\marksmith\\");
-    EXPECT_TRUE(IsDirectory("C:\\marksmith"));
-    if (!existedBefore) RemoveDirectoryA("C:\\marksmith");
-    SetCurrentDirectoryA(oldDirectory);
+TEST(SettingsFolder, WithoutUsableAppDataLivesAtTheRootOfTheCurrentDrive) {
+    wchar_t oldDirectory[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, oldDirectory);
+    ASSERT_TRUE(SetCurrentDirectoryW(L"C:\\windows"));
+    const bool existedBefore = IsDirectory(L"C:\\marksmith");
+    // Missing, and too long to read (260 characters or more).
+    const std::wstring tooLong(260, L'x');
+    for (const wchar_t* value : {static_cast<const wchar_t*>(nullptr), tooLong.c_str()}) {
+        ScopedEnv env(L"APPDATA", value);
+        EXPECT_EQ(BuildSettingsFolder(), L"\\marksmith\\");
+        EXPECT_TRUE(IsDirectory(L"C:\\marksmith"));
+    }
+    if (!existedBefore) RemoveDirectoryW(L"C:\\marksmith");
+    SetCurrentDirectoryW(oldDirectory);
 }
 
-class SettingsFileTest : public ::testing::Test {
+// Every case runs in a folder with an ASCII name and in one with a Cyrillic name.
+class SettingsFileTest : public ::testing::TestWithParam<const wchar_t*> {
 protected:
-    std::string FilePath() const { return folder_.Path() + "marksmith.ini"; }
+    std::wstring FilePath() const { return folder_.Path() + L"marksmith.ini"; }
     ProfileIniStore Store() const { return ProfileIniStore(FilePath()); }
 
     MainSettings LoadFrom(const std::string& content) {
@@ -65,14 +73,14 @@ protected:
         return settings;
     }
 
-    TempFolder folder_;
+    TempFolder folder_{GetParam()};
 };
 
-TEST_F(SettingsFileTest, FirstSaveWritesTheTwoSectionsInOrder) {
+TEST_P(SettingsFileTest, FirstSaveWritesTheTwoSectionsInOrder) {
     ProfileIniStore store = Store();
     MainSettings settings;
     LoadMainSettings(store, settings);
-    EXPECT_EQ(GetFileAttributesA(FilePath().c_str()), INVALID_FILE_ATTRIBUTES) << "loading wrote a file";
+    EXPECT_EQ(GetFileAttributesW(FilePath().c_str()), INVALID_FILE_ATTRIBUTES) << "loading wrote a file";
     ++settings.Starts;
     ASSERT_TRUE(SaveMainSettings(store, settings));
     EXPECT_EQ(ReadWholeFile(FilePath()),
@@ -80,7 +88,7 @@ TEST_F(SettingsFileTest, FirstSaveWritesTheTwoSectionsInOrder) {
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 }
 
-TEST_F(SettingsFileTest, StoredValuesAreReadByTheIntegerRules) {
+TEST_P(SettingsFileTest, StoredValuesAreReadByTheIntegerRules) {
     struct Case {
         const char* File;
         std::uint8_t MainKey;
@@ -106,7 +114,7 @@ TEST_F(SettingsFileTest, StoredValuesAreReadByTheIntegerRules) {
     }
 }
 
-TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
+TEST_P(SettingsFileTest, LongValuesAreReadWhole) {
     // A value cut short by a small buffer could read as a different number.
     MainSettings settings = LoadFrom("[Options]\nStarts=" + std::string(300, '0') + "5\nMainKey=1" +
                                      std::string(300, '0') + "\n");
@@ -114,7 +122,7 @@ TEST_F(SettingsFileTest, LongValuesAreReadWhole) {
     EXPECT_EQ(settings.MainKey, 165);
 }
 
-TEST_F(SettingsFileTest, SaveRewritesOnlyItsOwnKeys) {
+TEST_P(SettingsFileTest, SaveRewritesOnlyItsOwnKeys) {
     MainSettings settings = LoadFrom(
         "[Options]\r\nMainKey=165\r\nActivated=yes\r\n"
         "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=-20\r\n");
@@ -129,7 +137,7 @@ TEST_F(SettingsFileTest, SaveRewritesOnlyItsOwnKeys) {
     EXPECT_EQ(window.Left, -20);
 }
 
-TEST_F(SettingsFileTest, HintKeysFollowMinAlphaValue) {
+TEST_P(SettingsFileTest, HintKeysFollowMinAlphaValue) {
     ProfileIniStore store = Store();
     ASSERT_TRUE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
     ASSERT_TRUE(SaveWindowSettings(store, 255, 200, 200));
@@ -138,9 +146,9 @@ TEST_F(SettingsFileTest, HintKeysFollowMinAlphaValue) {
               "[Keyboard]\r\nMinAlphaValue=50\r\nAlphaBlendValue=255\r\nTop=200\r\nLeft=200\r\n");
 }
 
-TEST_F(SettingsFileTest, UnwritableFileMakesSavesChangeNothing) {
+TEST_P(SettingsFileTest, UnwritableFileMakesSavesChangeNothing) {
     // As root no permission stops a write; a folder in the file's place does.
-    ASSERT_TRUE(CreateDirectoryA(FilePath().c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(FilePath().c_str(), nullptr));
     ProfileIniStore store = Store();
     EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
     EXPECT_FALSE(SaveWindowSettings(store, 255, 200, 200));
@@ -150,12 +158,12 @@ TEST_F(SettingsFileTest, UnwritableFileMakesSavesChangeNothing) {
     EXPECT_EQ(settings.Starts, 0);
 }
 
-TEST_F(SettingsFileTest, MissingFolderMakesSavesFail) {
-    ProfileIniStore store(folder_.Path() + "absent\\marksmith.ini");
+TEST_P(SettingsFileTest, MissingFolderMakesSavesFail) {
+    ProfileIniStore store(folder_.Path() + L"absent\\marksmith.ini");
     EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
 }
 
-TEST_F(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
+TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
     SettingsFolder = folder_.Path();
     Settings = MainSettings{};
     WriteWholeFile(FilePath(), "[Options]\r\nMainKey=0\r\nActivated=yes\r\nStarts=x\r\n");
@@ -172,12 +180,15 @@ TEST_F(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 
     // A save that cannot write changes nothing and reports nothing.
-    DeleteFileA(FilePath().c_str());
-    ASSERT_TRUE(CreateDirectoryA(FilePath().c_str(), nullptr));
+    DeleteFileW(FilePath().c_str());
+    ASSERT_TRUE(CreateDirectoryW(FilePath().c_str(), nullptr));
     SaveSettings();
     EXPECT_TRUE(IsDirectory(FilePath()));
     EXPECT_EQ(Settings.Starts, 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(FolderNames, SettingsFileTest, ::testing::Values(L"marksmith-test", kCyrillicName),
+                         [](const auto& info) { return info.index == 0 ? "Ascii" : "Cyrillic"; });
 
 }  // namespace
 }  // namespace marksmith

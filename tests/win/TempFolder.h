@@ -9,30 +9,35 @@ namespace marksmith::testing {
 
 class TempFolder {
 public:
-    TempFolder();
+    // stem: the start of the folder's name (any characters, not only ANSI ones).
+    explicit TempFolder(const std::wstring& stem = L"marksmith-test");
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     // The folder's path, ending in a backslash.
-    const std::string& Path() const { return path_; }
+    const std::wstring& Path() const { return path_; }
+    // The path without its final backslash, as an environment variable holds it.
+    std::wstring Bare() const { return path_.substr(0, path_.size() - 1); }
 
 private:
-    std::string path_;
+    std::wstring path_;
 };
 
-std::string ReadWholeFile(const std::string& path);
-void WriteWholeFile(const std::string& path, const std::string& content);
+std::string ReadWholeFile(const std::wstring& path);
+void WriteWholeFile(const std::wstring& path, const std::string& content);
+bool IsDirectory(const std::wstring& path);
 
 // Sets an environment variable for the scope, restoring the old value after.
 class ScopedEnv {
 public:
-    ScopedEnv(const char* name, const char* value);
+    ScopedEnv(const wchar_t* name, const wchar_t* value);
+    ScopedEnv(const wchar_t* name, const std::wstring& value) : ScopedEnv(name, value.c_str()) {}
     ~ScopedEnv();
 
 private:
-    std::string name_;
-    std::string old_;
+    std::wstring name_;
+    std::wstring old_;
     bool hadOld_;
 };
 
