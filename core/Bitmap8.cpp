@@ -1,5 +1,8 @@
 #include "Bitmap8.h"
 
+#include <unordered_map>
+#include <utility>
+
 namespace marksmith {
 namespace {
 
@@ -22,6 +25,37 @@ int Stride(int width) { return (width + 3) & ~3; }
 constexpr std::uint32_t kFileHeaderSize = 14, kInfoHeaderSize = 40;
 
 }  // namespace
+
+void Canvas::Blend(int x, int y, Rgb ink, int alpha) {
+    if (x < 0 || y < 0 || x >= Width || y >= Height || alpha == 0) return;
+    Rgb& pixel = At(x, y);
+    auto mix = [&](std::uint8_t under, std::uint8_t over) {
+        return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
+    };
+    pixel = {mix(pixel.R, ink.R), mix(pixel.G, ink.G), mix(pixel.B, ink.B)};
+}
+
+Bitmap8 Quantise(const Canvas& canvas, std::vector<Rgb> palette) {
+    Bitmap8 image{canvas.Width, canvas.Height, std::move(palette), {}};
+    std::unordered_map<std::uint32_t, std::uint8_t> nearest;
+    image.Pixels.reserve(canvas.Pixels.size());
+    for (const Rgb& pixel : canvas.Pixels) {
+        const std::uint32_t key = (pixel.R << 16) | (pixel.G << 8) | pixel.B;
+        auto found = nearest.find(key);
+        if (found == nearest.end()) {
+            int best = 0, bestDistance = 1 << 30;
+            for (int i = 0; i < static_cast<int>(image.Palette.size()); ++i) {
+                const Rgb& c = image.Palette[static_cast<size_t>(i)];
+                const int dr = c.R - pixel.R, dg = c.G - pixel.G, db = c.B - pixel.B;
+                const int distance = dr * dr + dg * dg + db * db;
+                if (distance < bestDistance) best = i, bestDistance = distance;
+            }
+            found = nearest.emplace(key, static_cast<std::uint8_t>(best)).first;
+        }
+        image.Pixels.push_back(found->second);
+    }
+    return image;
+}
 
 std::string EncodeBmp(const Bitmap8& image) {
     const std::uint32_t paletteSize = static_cast<std::uint32_t>(image.Palette.size()) * 4;

@@ -1,6 +1,6 @@
-// An 8-bit palette image and its Windows bitmap file form (uncompressed,
-// bottom-up rows padded to four bytes), as the picture tool writes it and the
-// checks read it.
+// Palette and true-colour images and their Windows bitmap file forms
+// (uncompressed, bottom-up rows padded to four bytes), as the picture tools
+// write them and the checks read them.
 #pragma once
 
 #include "KeyboardPicture.h"
@@ -20,6 +20,25 @@ struct Bitmap8 {
 
     Rgb At(int x, int y) const { return Palette[Pixels[static_cast<size_t>(y) * Width + x]]; }
 };
+
+// An opaque true-colour picture that ink is blended onto, quantised into a
+// palette at the end.
+struct Canvas {
+    int Width;
+    int Height;
+    std::vector<Rgb> Pixels;  // top-down
+
+    Canvas(int width, int height, Rgb background)
+        : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, background) {}
+    Rgb& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
+    Rgb At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+    // Mixes ink over the pixel by alpha (0 to 255); pixels outside are ignored.
+    void Blend(int x, int y, Rgb ink, int alpha);
+};
+
+// Each pixel becomes the nearest palette colour by RGB distance; of equally
+// near colours the first.
+Bitmap8 Quantise(const Canvas& canvas, std::vector<Rgb> palette);
 
 // The whole .bmp file: BITMAPFILEHEADER followed by the DIB.
 std::string EncodeBmp(const Bitmap8& image);
