@@ -21,6 +21,24 @@ struct Bitmap8 {
     Rgb At(int x, int y) const { return Palette[Pixels[static_cast<size_t>(y) * Width + x]]; }
 };
 
+struct Rgba {
+    std::uint8_t R, G, B, A;  // straight alpha, not premultiplied
+    bool operator==(const Rgba&) const = default;
+};
+
+// A true-colour picture with transparency, as icons hold them.
+struct RgbaImage {
+    int Width = 0;
+    int Height = 0;
+    std::vector<Rgba> Pixels;  // top-down, fully transparent black at first
+
+    RgbaImage() = default;
+    RgbaImage(int width, int height)
+        : Width(width), Height(height), Pixels(static_cast<size_t>(width) * height, Rgba{0, 0, 0, 0}) {}
+    Rgba& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
+    const Rgba& At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
+};
+
 // An opaque true-colour picture that ink is blended onto, quantised into a
 // palette at the end.
 struct Canvas {
@@ -40,10 +58,26 @@ struct Canvas {
 // near colours the first.
 Bitmap8 Quantise(const Canvas& canvas, std::vector<Rgb> palette);
 
-// The whole .bmp file: BITMAPFILEHEADER followed by the DIB.
-std::string EncodeBmp(const Bitmap8& image);
+// The whole .bmp file: BITMAPFILEHEADER followed by the DIB, 8 or 4 bits per
+// pixel (4 takes palettes of up to 16 colours).
+std::string EncodeBmp(const Bitmap8& image, int bitsPerPixel = 8);
 
-// Reads an uncompressed 8-bit .bmp file; nullopt for anything else.
+// A 24-bit .bmp file whose transparent pixels are the mask colour, the form
+// ImageList_AddMasked takes. Throws std::invalid_argument for a partly
+// transparent pixel or an opaque one of the mask colour.
+std::string EncodeMaskedBmp(const RgbaImage& image, Rgb mask);
+
+// One picture of an icon file: stored as a 32-bit DIB with its AND mask, or,
+// when Png holds the same picture encoded as PNG, as that file (the form
+// Windows reads for 256 pixels; core has no compressor).
+struct IconPicture {
+    RgbaImage Image;
+    std::string Png;
+};
+// The whole .ico file, pictures in the order given.
+std::string EncodeIco(const std::vector<IconPicture>& pictures);
+
+// Reads an uncompressed 8-bit or 4-bit .bmp file; nullopt for anything else.
 struct BmpInfo {
     Bitmap8 Image;
     std::uint16_t BitsPerPixel;
@@ -51,5 +85,8 @@ struct BmpInfo {
     std::uint32_t ColoursUsed;
 };
 std::optional<BmpInfo> DecodeBmp(const std::string& file);
+
+// Reads an uncompressed 24-bit .bmp file (all pixels opaque); nullopt for anything else.
+std::optional<RgbaImage> DecodeBmp24(const std::string& file);
 
 }  // namespace marksmith
