@@ -21,6 +21,12 @@ std::uint32_t Get(const std::string& in, size_t at, int bytes) {
     return value;
 }
 
+// A palette entry or a 24-bit pixel: blue, green, red.
+Rgb GetBgr(const std::string& in, size_t at) {
+    return {static_cast<std::uint8_t>(in[at + 2]), static_cast<std::uint8_t>(in[at + 1]),
+            static_cast<std::uint8_t>(in[at])};
+}
+
 // Bytes in a row of pixels, padded to four.
 int Stride(int width, int bitsPerPixel) { return (width * bitsPerPixel + 31) / 32 * 4; }
 
@@ -91,7 +97,8 @@ void PutHeaders(std::string& out, int width, int height, int bitsPerPixel, size_
 }  // namespace
 
 std::string EncodeBmp(const Bitmap8& image, int bitsPerPixel) {
-    if (bitsPerPixel != 8 && bitsPerPixel != 4) throw std::invalid_argument("a palette bitmap has 4 or 8 bits");
+    if (bitsPerPixel != 8 && bitsPerPixel != 4)
+        throw std::invalid_argument("a palette bitmap has 4 or 8 bits");
     const size_t limit = size_t{1} << bitsPerPixel;
     if (image.Palette.size() > limit) throw std::invalid_argument("too many colours for the bit depth");
     std::string out;
@@ -157,7 +164,8 @@ std::string EncodeIco(const std::vector<IconPicture>& pictures) {
         std::string data = picture.Png;
         if (data.empty()) {
             const int maskStride = Stride(image.Width, 1);
-            const auto size = static_cast<std::uint32_t>((Stride(image.Width, 32) + maskStride) * image.Height);
+            const auto size =
+                static_cast<std::uint32_t>((Stride(image.Width, 32) + maskStride) * image.Height);
             PutInfoHeader(data, image.Width, image.Height * 2, 32, size, 0);
             for (int y = image.Height - 1; y >= 0; --y)
                 for (int x = 0; x < image.Width; ++x) {
@@ -171,7 +179,8 @@ std::string EncodeIco(const std::vector<IconPicture>& pictures) {
             for (int y = image.Height - 1; y >= 0; --y) {
                 std::string row(static_cast<size_t>(maskStride), '\0');
                 for (int x = 0; x < image.Width; ++x)
-                    if (image.At(x, y).A == 0) row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
+                    if (image.At(x, y).A == 0)
+                        row[static_cast<size_t>(x / 8)] |= static_cast<char>(0x80 >> (x % 8));
                 data += row;
             }
         }
@@ -209,8 +218,10 @@ std::optional<Layout> ReadLayout(const std::string& file) {
                   Get(file, 30, 4),
                   Get(file, 46, 4)};
     if (layout.HeaderSize < kInfoHeaderSize || layout.Compression != 0) return std::nullopt;
-    if (layout.BitsPerPixel != 4 && layout.BitsPerPixel != 8 && layout.BitsPerPixel != 24) return std::nullopt;
-    if (layout.Width <= 0 || layout.Height <= 0 || layout.Width > 65536 || layout.Height > 65536) return std::nullopt;
+    if (layout.BitsPerPixel != 4 && layout.BitsPerPixel != 8 && layout.BitsPerPixel != 24)
+        return std::nullopt;
+    if (layout.Width <= 0 || layout.Height <= 0 || layout.Width > 65536 || layout.Height > 65536)
+        return std::nullopt;
     const size_t pixelSize = static_cast<size_t>(Stride(layout.Width, layout.BitsPerPixel)) * layout.Height;
     if (layout.Offset > file.size() || file.size() - layout.Offset < pixelSize) return std::nullopt;
     return layout;
@@ -230,11 +241,7 @@ std::optional<BmpInfo> DecodeBmp(const std::string& file) {
     Bitmap8& image = info.Image;
     image.Width = layout->Width;
     image.Height = layout->Height;
-    for (std::uint32_t i = 0; i < colours; ++i) {
-        const size_t at = paletteAt + i * 4;
-        image.Palette.push_back({static_cast<std::uint8_t>(file[at + 2]), static_cast<std::uint8_t>(file[at + 1]),
-                                 static_cast<std::uint8_t>(file[at])});
-    }
+    for (std::uint32_t i = 0; i < colours; ++i) image.Palette.push_back(GetBgr(file, paletteAt + i * 4));
     const size_t stride = static_cast<size_t>(Stride(image.Width, bits));
     image.Pixels.resize(static_cast<size_t>(image.Width) * image.Height);
     for (int y = 0; y < image.Height; ++y) {
@@ -257,9 +264,8 @@ std::optional<RgbaImage> DecodeBmp24(const std::string& file) {
     for (int y = 0; y < image.Height; ++y) {
         const size_t row = layout->Offset + stride * static_cast<size_t>(image.Height - 1 - y);
         for (int x = 0; x < image.Width; ++x) {
-            const size_t at = row + static_cast<size_t>(x) * 3;
-            image.At(x, y) = {static_cast<std::uint8_t>(file[at + 2]), static_cast<std::uint8_t>(file[at + 1]),
-                              static_cast<std::uint8_t>(file[at]), 255};
+            const Rgb colour = GetBgr(file, row + static_cast<size_t>(x) * 3);
+            image.At(x, y) = {colour.R, colour.G, colour.B, 255};
         }
     }
     return image;

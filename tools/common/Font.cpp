@@ -31,7 +31,8 @@ FreeType::FreeType() {
 FreeType::~FreeType() { FT_Done_FreeType(library_); }
 
 Font::Font(const FreeType& library, const std::string& path) {
-    if (FT_New_Face(library.Get(), path.c_str(), 0, &face_)) throw std::runtime_error("cannot open font " + path);
+    if (FT_New_Face(library.Get(), path.c_str(), 0, &face_))
+        throw std::runtime_error("cannot open font " + path);
 }
 Font::~Font() { FT_Done_Face(face_); }
 
