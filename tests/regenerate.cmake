@@ -1,9 +1,17 @@
-# Draws the keyboard picture afresh and compares it with the committed file.
-execute_process(COMMAND ${TOOL} ${OUTPUT} RESULT_VARIABLE drawn)
+# Draws committed pictures afresh with their build-time tool and compares each
+# with its committed file.
+#   TOOL        the tool; it takes the paths to write as its arguments
+#   OUTPUTS     where to draw them, one per committed file
+#   COMMITTED   the committed files, relative to SOURCE_DIR
+#   REGENERATE  the script that rewrites them
+execute_process(COMMAND ${TOOL} ${OUTPUTS} RESULT_VARIABLE drawn)
 if(NOT drawn EQUAL 0)
-  message(FATAL_ERROR "kbdimg failed")
+  message(FATAL_ERROR "${TOOL} failed")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${OUTPUT} ${COMMITTED} RESULT_VARIABLE differs)
-if(NOT differs EQUAL 0)
-  message(FATAL_ERROR "crib/KbdImg.bmp is out of date: run tools/kbdimg/regenerate")
-endif()
+foreach(output committed IN ZIP_LISTS OUTPUTS COMMITTED)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${output} ${SOURCE_DIR}/${committed}
+                  RESULT_VARIABLE differs)
+  if(NOT differs EQUAL 0)
+    message(FATAL_ERROR "${committed} is out of date: run ${REGENERATE}")
+  endif()
+endforeach()

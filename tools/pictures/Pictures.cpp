@@ -1,0 +1,89 @@
+// Draws the program's small pictures: the tray icon's image list, the
+// program icon and the About box logo.
+//
+//   pictures TRAY.bmp ICON.ico LOGO.bmp [FONT_DIR]
+#include "Png.h"
+#include "core/Bitmap8.h"
+#include "core/LogoPicture.h"
+#include "core/TrayPicture.h"
+#include "tools/common/Font.h"
+
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace marksmith {
+namespace {
+
+std::string DrawIcon() {
+    std::vector<IconPicture> pictures;
+    for (const KeyboardDesign& design : KeyboardDesigns()) {
+        IconPicture picture{DrawKeyboard(design, tray_colours::kTypingOn), {}};
+        // Above 48 pixels a DIB would cost four bytes a pixel in every program.
+        if (design.Size > 48) picture.Png = EncodePng(picture.Image);
+        pictures.push_back(std::move(picture));
+    }
+    return EncodeIco(pictures);
+}
+
+std::string DrawLogo(Font& regular, Font& bold) {
+    Canvas canvas = DrawLogoKeyboard();
+    for (const LogoKey& key : LogoKeys()) {
+        const int faceBottom = key.Bottom - 1;
+        if (key.Modifier) {
+            const int width = bold.Width(key.Sign, kLogoLabelSize);
+            bold.Draw(canvas, key.Sign, kLogoLabelSize, (key.Left + key.Right + 1 - width) / 2,
+                      faceBottom - 3, logo_colours::kModifierInk);
+        } else if (*key.Sign) {
+            // Each sign as large as fits the face with a pixel to spare, so
+            // that small ones (quotes, ™) still read at 1:1.
+            const char32_t sign = DecodeUtf8(key.Sign)[0];
+            auto fits = [&](int size) {
+                const FT_Bitmap& bitmap = regular.Load(sign, size).Slot->bitmap;
+                return static_cast<int>(bitmap.width) <= key.Right - key.Left - 1 &&
+                       static_cast<int>(bitmap.rows) <= faceBottom - key.Top - 1;
+            };
+            int size = kLogoSignSize;
+            while (!fits(size))
+                if (--size < 6) throw std::runtime_error(std::string("no size of ") + key.Sign + " fits its key");
+            regular.DrawCharacter(canvas, sign, size, key.Left, key.Right, key.Top, faceBottom, std::nullopt,
+                                  logo_colours::kInk);
+        }
+    }
+    const std::vector<Rgb> palette = LogoPalette();
+    if (palette.size() > 16) throw std::logic_error("the logo needs more than 16 colours");
+    return EncodeBmp(Quantise(canvas, palette), 4);
+}
+
+void Write(const char* path, const std::string& content) {
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    if (!out) throw std::runtime_error(std::string("cannot write ") + path);
+}
+
+}  // namespace
+}  // namespace marksmith
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp [FONT_DIR]\n", stderr);
+        return 64;
+    }
+    const std::string fonts = argc > 4 ? argv[4] : "/usr/share/fonts/truetype/dejavu";
+    try {
+        using namespace marksmith;
+        const FreeType library;
+        Font regular(library, fonts + "/DejaVuSans.ttf");
+        Font bold(library, fonts + "/DejaVuSans-Bold.ttf");
+        Write(argv[1], EncodeMaskedBmp(DrawTrayStrip(), tray_colours::kMask));
+        Write(argv[2], DrawIcon());
+        Write(argv[3], DrawLogo(regular, bold));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "pictures: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
