@@ -212,7 +212,7 @@ protected:
     }
     static std::string Data(int i) { return file_->substr(Entry(i).Offset, Entry(i).Bytes); }
 
-    // The pixels of a DIB entry, top-down.
+    // The pixels of a DIB entry, top-down; throws (a failure) if the entry is short.
     static RgbaImage Pixels(int i) {
         const std::string dib = Data(i);
         const int size = Entry(i).Width;
@@ -220,9 +220,8 @@ protected:
         for (int y = 0; y < size; ++y)
             for (int x = 0; x < size; ++x) {
                 const size_t at = 40 + (static_cast<size_t>(size - 1 - y) * size + x) * 4;
-                image.At(x, y) = {static_cast<std::uint8_t>(dib[at + 2]),
-                                  static_cast<std::uint8_t>(dib[at + 1]), static_cast<std::uint8_t>(dib[at]),
-                                  static_cast<std::uint8_t>(dib[at + 3])};
+                auto byte = [&](size_t k) { return static_cast<std::uint8_t>(dib.at(at + k)); };
+                image.At(x, y) = {byte(2), byte(1), byte(0), byte(3)};
             }
         return image;
     }
