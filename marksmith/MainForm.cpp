@@ -1,41 +1,77 @@
 #include "MainForm.h"
 
+#include "AboutForm.h"
 #include "CharMap.h"
 #include "Settings.h"
+#include "SettingsForm.h"
 #include "common/SettingsFile.h"
 #include "core/KeyNames.h"
+#include "core/Texts.h"
 #include "toolkit/Application.h"
+#include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
-
-#include <shellapi.h>
 
 #include <stdexcept>
 
 namespace marksmith {
 
+UINT OneInstMsg = 0;
+ATOM HotKeyAtom = 0;
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+constexpr WPARAM kCloseRequest = 666;
+constexpr int kPictureOn = 0, kPictureOff = 1;
+// The tray pictures' strip: magenta marks the transparent pixels.
+constexpr COLORREF kTrayMask = RGB(255, 0, 255);
+
+}  // namespace
+
 TfrmMain::TfrmMain() {
-    actShowKbd.OnExecute = [this] { actShowKbdExecute(); };
     actExit.OnExecute = [this] { actExitExecute(); };
+    actAbout.OnExecute = [this] { actAboutExecute(); };
+    actSettings.OnExecute = [this] { actSettingsExecute(); };
+    actActivate.OnExecute = [this] { actActivateExecute(); };
+    actHomePage.OnExecute = [this] { actHomePageExecute(); };
+    actShowKbd.OnExecute = [this] { actShowKbdExecute(); };
+    actHelp.OnExecute = [this] { actHelpExecute(); };
+    actFindUpdates.OnExecute = [this] { actFindUpdatesExecute(); };
+    PopupMenuTray.Items = {
+        {L"pmPause", &actActivate}, {L"pmShowKbd", &actShowKbd}, {L"N1", nullptr},
+        {L"pmSettings", &actSettings}, {L"N2", nullptr}, {L"pmHomePage", &actHomePage},
+        {L"pmFindUpdates", &actFindUpdates}, {L"N4", nullptr}, {L"actHelp1", &actHelp},
+        {L"pmAbout", &actAbout}, {L"N3", nullptr}, {L"pmExit", &actExit},
+    };
     // A hidden top-level window, not a message-only one: it must receive broadcasts.
-    CreateHandle(L"TfrmMain", L"Marksmith", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+    CreateHandle(L"TfrmMain", L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+
+    ImageListIcons.AddMasked(GetModuleHandleW(nullptr), L"TRAYICONS", kTrayMask);
+    TrayIcon.Images = &ImageListIcons;
+    TrayIcon.Menu = &PopupMenuTray;
+    TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };
+    TrayIcon.SetImageIndex(kPictureOff);
+    TrayIcon.SetVisible(true);
 }
 
-TfrmMain::~TfrmMain() {
-    try {
-        TntFormDestroy();
-    } catch (const std::exception& error) {
-        tk::Application::Instance().HandleException(error);
-    }
+TfrmMain::~TfrmMain() { RunExitSequence(); }
+
+void TfrmMain::RunExitSequence() {
+    if (exitSequenceRun_) return;
+    exitSequenceRun_ = true;
+    tk::Application::Instance().Guard([this] { TntFormDestroy(); });
 }
 
 void TfrmMain::TntFormCreate() {
-    tk::Application::Instance().SetTitle(L"Marksmith");
+    tk::Application::Instance().SetTitle(texts::kProductName);
     ExeFolder = tk::ModuleFolder();
     SettingsFolder = BuildSettingsFolder();
     LoadSettings();
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
     SetActivated(Settings.Activated);
+    RegisterEnableHotKey();
+    if (Settings.Starts == 0) ShowBalloon(tk::BalloonIcon::Info, texts::kFirstStart);
     ++Settings.Starts;
 }
 
@@ -44,6 +80,7 @@ void TfrmMain::TntFormDestroy() {
     SaveSettings();
     if (LibraryBound()) TurnOff();
     HookDllHandle.Reset();
+    UnregisterEnableHotKey();
     FreeReceptor();
 }
 
@@ -90,33 +127,114 @@ void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
     if (vk == VK_F1 && press) actShowKbd.Execute();
 }
 
+LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {
+    // The window registers one hot key only, so any id means ours.
+    actActivateExecute();
+    return DefaultHandler(WM_HOTKEY, wParam, lParam);
+}
+
 void TfrmMain::SetActivated(bool on) {
+    TrayIcon.SetImageIndex(on ? kPictureOn : kPictureOff);
     actActivate.Checked = on;
     if (LibraryBound()) (on ? HookOn : HookOff)();
 }
 
+void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {
+    // Takes down a balloon that is still up, so the new one replaces it.
+    TrayIcon.BalloonFlags = tk::BalloonIcon::None;
+    TrayIcon.BalloonTitle.clear();
+    TrayIcon.BalloonHint.clear();
+    TrayIcon.ShowBalloonHint();
+    TrayIcon.BalloonFlags = icon;
+    TrayIcon.BalloonTitle = texts::kProductName;
+    TrayIcon.BalloonHint = text;
+    TrayIcon.ShowBalloonHint();
+}
+
 void TfrmMain::RunKeyboardHint(bool show) {
     // The full path, so that no other program of that name is found elsewhere.
-    const std::wstring file = ExeFolder + L"crib.en.exe";
-    ShellExecuteW(Handle(), nullptr, file.c_str(), show ? L"" : L"/closeall", ExeFolder.c_str(),
-                  SW_SHOWNOACTIVATE);
+    tk::ShellOpen({Handle(), L"", ExeFolder + L"crib.en.exe", show ? L"" : L"/closeall", ExeFolder,
+                   SW_SHOWNOACTIVATE});
+}
+
+void TfrmMain::RegisterEnableHotKey() {
+    HotKeyAtom = GlobalAddAtomW(L"Marksmith Hotkey");
+    // Another program, or Windows itself, may hold Win plus this letter: say
+    // so, or the menu would go on offering a hot key that does nothing.
+    if (!RegisterHotKey(Handle(), HotKeyAtom & 0xFF, MOD_WIN, Settings.HotKeyLetter))
+        ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyTakenWarning(Settings.HotKeyLetter));
+}
+
+void TfrmMain::UnregisterEnableHotKey() {
+    if (HotKeyAtom == 0) return;
+    UnregisterHotKey(Handle(), HotKeyAtom & 0xFF);
+    GlobalDeleteAtom(HotKeyAtom);
+    HotKeyAtom = 0;
+}
+
+void TfrmMain::CallGetMainKey() {
+    if (LibraryBound()) GetMainKey();
+}
+
+void TfrmMain::TrayIconDblClick() { actActivateExecute(); }
+
+void TfrmMain::actActivateExecute() {
+    Settings.Activated = !Settings.Activated;
+    SetActivated(Settings.Activated);
 }
 
 void TfrmMain::actShowKbdExecute() { RunKeyboardHint(true); }
 
-void TfrmMain::actExitExecute() { tk::Application::Instance().Terminate(); }
+void TfrmMain::actSettingsExecute() {
+    if (frmSettings) frmSettings->SetVisible(!frmSettings->Visible());
+}
+
+void TfrmMain::actHomePageExecute() {
+    const std::wstring address = tk::Widen(texts::HomePageAddress(texts::kSiteAddress));
+    tk::ShellOpen({Handle(), L"Open", L"\"" + address + L"\"", L"", L"", SW_SHOWNORMAL});
+}
+
+void TfrmMain::actFindUpdatesExecute() {
+    const std::wstring address = tk::Widen(texts::NewsPageAddress(texts::kSiteAddress));
+    tk::ShellOpen({Handle(), L"Open", L"\"" + address + L"\"", L"", L"", SW_SHOWNORMAL});
+}
+
+void TfrmMain::actHelpExecute() {
+    tk::ShellOpen({Handle(), L"Open", ExeFolder + L"readme.en.htm", L"", L"", SW_SHOWNORMAL});
+}
+
+void TfrmMain::actAboutExecute() {
+    if (frmAbout) frmAbout->ShowModal();
+}
+
+void TfrmMain::actExitExecute() { Close(); }
 
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_HOOKKEY:
             WMHookKey(wParam, lParam);
             return 0;
-        case WM_CLOSE:
-            actExit.Execute();
+        case WM_HOTKEY:
+            return WMHotKey(wParam, lParam);
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            // The session ends and the process with it: keep the user's state.
+            if (wParam) RunExitSequence();
             return 0;
         default:
-            return Window::HandleMessage(message, wParam, lParam);
+            return Form::HandleMessage(message, wParam, lParam);
     }
+}
+
+LRESULT TfrmMain::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (OneInstMsg != 0 && message == OneInstMsg) {
+        if (wParam == kCloseRequest)
+            Close();
+        else
+            ShowBalloon(tk::BalloonIcon::Info, texts::kAlreadyRunning);
+    }
+    return Form::DefaultHandler(message, wParam, lParam);
 }
 
 }  // namespace marksmith

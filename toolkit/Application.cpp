@@ -1,12 +1,25 @@
 #include "Application.h"
 
+#include "Form.h"
 #include "Strings.h"
+
+#include <algorithm>
 
 namespace tk {
 
 Application& Application::Instance() {
     static Application application;
     return application;
+}
+
+void Application::AddForm(Form* form) {
+    if (!mainForm_) mainForm_ = form;
+    forms_.push_back(form);
+}
+
+void Application::RemoveForm(Form* form) {
+    std::erase(forms_, form);
+    if (mainForm_ == form) mainForm_ = nullptr;
 }
 
 void Application::HandleException(const std::exception& error) noexcept {
@@ -17,12 +30,30 @@ void Application::HandleException(const std::exception& error) noexcept {
     }
 }
 
-int Application::Run() {
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+void Application::Guard(const std::function<void()>& step) noexcept {
+    try {
+        step();
+    } catch (const std::exception& error) {
+        HandleException(error);
+    } catch (...) {
+        HandleException(std::runtime_error("Unknown error"));
     }
+}
+
+void Application::ProcessMessage(MSG& message) {
+    HWND active = GetActiveWindow();
+    const bool ours = std::find_if(forms_.begin(), forms_.end(), [&](const Form* form) {
+                          return form->Handle() == active && form->WantsDialogKeys();
+                      }) != forms_.end();
+    if (ours && IsDialogMessageW(active, &message)) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+}
+
+int Application::Run() {
+    if (ShowMainForm && mainForm_) mainForm_->Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) ProcessMessage(message);
     return static_cast<int>(message.wParam);
 }
 

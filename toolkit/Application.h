@@ -1,13 +1,18 @@
-// The application object: the title its error boxes carry, the message loop,
-// and the one place where an exception becomes an error box.
+// The application object: the title its error boxes carry, the forms it
+// knows (the first one created is the main form), the message loop, and the
+// one place where an exception becomes an error box.
 #pragma once
 
 #include <windows.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace tk {
+
+class Form;
 
 class Application {
 public:
@@ -16,15 +21,32 @@ public:
     void SetTitle(std::wstring title) { title_ = std::move(title); }
     const std::wstring& Title() const { return title_; }
 
+    // Forms register themselves as they are created.
+    void AddForm(Form* form);
+    void RemoveForm(Form* form);
+    Form* MainForm() const { return mainForm_; }
+
+    // Whether Run shows the main form before the loop starts.
+    bool ShowMainForm = true;
+
     // Shows the message with a full stop appended, captioned with the title.
     void HandleException(const std::exception& error) noexcept;
+    // Runs one step (a creation or destruction handler); an exception that
+    // escapes it is shown in the error box and the program runs on.
+    void Guard(const std::function<void()>& step) noexcept;
 
     // Runs the message loop until Terminate.
     int Run();
     void Terminate() { PostQuitMessage(0); }
 
+    // Handles one message for the loop: dialog keys (Tab, Enter, Escape) go
+    // to the active form, everything else is dispatched.
+    void ProcessMessage(MSG& message);
+
 private:
     std::wstring title_;
+    Form* mainForm_ = nullptr;
+    std::vector<Form*> forms_;
 };
 
 }  // namespace tk

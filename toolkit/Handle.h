@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <utility>
 
@@ -37,11 +38,16 @@ private:
 };
 
 inline void CloseViewOf(void* view) { UnmapViewOfFile(view); }
+inline void DeleteGdiObject(HGDIOBJ object) { DeleteObject(object); }
 
 using UniqueHandle = Unique<HANDLE, CloseHandle>;
 using UniqueModule = Unique<HMODULE, FreeLibrary>;
 using UniqueView = Unique<void*, CloseViewOf>;
 using UniqueHook = Unique<HHOOK, UnhookWindowsHookEx>;
+using UniqueIcon = Unique<HICON, DestroyIcon>;
+using UniqueMenu = Unique<HMENU, DestroyMenu>;
+using UniqueImageList = Unique<HIMAGELIST, ImageList_Destroy>;
+using UniqueGdiObject = Unique<HGDIOBJ, DeleteGdiObject>;
 
 // CreateFile reports failure as INVALID_HANDLE_VALUE, not as null.
 inline UniqueHandle OwnFile(HANDLE file) {

@@ -17,6 +17,8 @@ void Window::CreateHandle(const wchar_t* className, const wchar_t* caption, DWOR
         windowClass.lpfnWndProc = WindowProc;
         windowClass.hInstance = instance;
         windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+        // The program's icon (resource 1), for the task switcher.
+        windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
         windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         windowClass.lpszClassName = className;
         RegisterClassExW(&windowClass);

@@ -12,7 +12,7 @@ import e2e  # noqa: E402
 def demo(session):
     session.reset_settings()
     print("Starting marksmith.exe with its keyboard hook …")
-    session.start_marksmith()
+    marksmith = session.start_marksmith()
     session.wine("notepad")
     notepad = session.find_window("Notepad")
     session.focus(notepad)
@@ -33,6 +33,9 @@ def demo(session):
     text = e2e.wait_for("notepad's text", typed)
     print("Notepad now holds:", text)
     print("Code points:", " ".join(f"U+{ord(ch):04X}" for ch in text if ord(ch) > 127))
+    print("Ending marksmith.exe with /closeall …")
+    session.close_all()
+    session.wait_exit(marksmith, "marksmith.exe")
 
 
 if __name__ == "__main__":

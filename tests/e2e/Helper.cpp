@@ -5,6 +5,19 @@
 //                           the top-level window whose title contains TITLE
 //   helper wait-receptor    waits (at most 20 s) until the main program has
 //                           published its window and runs its message loop
+//   helper receptor         whether a main program's window is published now
+//   helper window CLASS [TITLE]
+//                           waits (at most 20 s) for a visible top-level window
+//                           of that class whose title contains TITLE; prints
+//                           its handle and its screen rectangle
+//   helper run NAME=VALUE... -- PROGRAM [ARG...]
+//                           runs PROGRAM with these environment variables set
+//                           (Wine sets some, APPDATA among them, anew for
+//                           every program started from Linux), waits for it
+//                           and returns its exit code; it ends with the helper
+//   helper message-box TITLE
+//                           waits for a message box captioned TITLE, prints its
+//                           text and presses its OK button
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -108,6 +121,94 @@ int PrintText(const wchar_t* title) {
     return 0;
 }
 
+struct WindowQuery {
+    std::wstring ClassName;
+    std::wstring Title;
+    HWND Found = nullptr;
+};
+
+HWND FindVisibleWindow(const std::wstring& className, const std::wstring& title) {
+    WindowQuery query{className, title};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* query = reinterpret_cast<WindowQuery*>(lParam);
+            wchar_t name[256] = {};
+            GetClassNameW(window, name, 256);
+            if (!IsWindowVisible(window) || query->ClassName != name) return TRUE;
+            if (WindowText(window).find(query->Title) == std::wstring::npos) return TRUE;
+            query->Found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&query));
+    return query.Found;
+}
+
+HWND WaitForVisibleWindow(const std::wstring& className, const std::wstring& title) {
+    for (int waited = 0; waited < 20000; waited += 50, Sleep(50))
+        if (HWND window = FindVisibleWindow(className, title)) return window;
+    return nullptr;
+}
+
+int PrintWindow(const wchar_t* className, const wchar_t* title) {
+    HWND window = WaitForVisibleWindow(className, title);
+    if (!window) return 1;
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    std::printf("%p %ld %ld %ld %ld\n", static_cast<void*>(window), rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+}
+
+int AnswerMessageBox(const wchar_t* title) {
+    HWND box = nullptr;
+    for (int waited = 0; waited < 20000 && !box; waited += 50, Sleep(50)) {
+        box = FindVisibleWindow(L"#32770", title);
+        if (box && WindowText(box) != title) box = nullptr;
+    }
+    if (!box) return 1;
+    const std::string text = Utf8(WindowText(GetDlgItem(box, 0xFFFF)));
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    return 0;
+}
+
+std::wstring QuoteArgument(const std::wstring& argument) {
+    std::wstring quoted = L"\"";
+    for (wchar_t c : argument) quoted += c == L'"' ? L"\\\"" : std::wstring(1, c);
+    return quoted + L"\"";
+}
+
+int RunWithVariables(int argc, wchar_t** argv) {
+    int index = 2;
+    for (; index < argc && std::wstring(argv[index]) != L"--"; ++index) {
+        std::wstring assignment = argv[index];
+        const size_t equals = assignment.find(L'=');
+        if (equals == std::wstring::npos) return 64;
+        SetEnvironmentVariableW(assignment.substr(0, equals).c_str(), assignment.substr(equals + 1).c_str());
+    }
+    if (++index >= argc) return 64;
+    std::wstring commandLine;
+    for (int i = index; i < argc; ++i) commandLine += (i > index ? L" " : L"") + QuoteArgument(argv[i]);
+
+    // The program ends when the helper does, even when the helper is killed.
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &startup, &process))
+        return 65;
+    AssignProcessToJobObject(job, process.hProcess);
+    ResumeThread(process.hThread);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(process.hProcess, &code);
+    return static_cast<int>(code);
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -115,6 +216,12 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"target" && argc > 2) return RunTarget(argv[2]);
     if (command == L"text" && argc > 2) return PrintText(argv[2]);
     if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
-    std::fputs("usage: helper target FILE | text TITLE | wait-receptor\n", stderr);
+    if (command == L"receptor") return marksmith::testing::ReceptorAnswers() ? 0 : 1;
+    if (command == L"window" && argc > 2) return PrintWindow(argv[2], argc > 3 ? argv[3] : L"");
+    if (command == L"message-box" && argc > 2) return AnswerMessageBox(argv[2]);
+    if (command == L"run") return RunWithVariables(argc, argv);
+    std::fputs("usage: helper target FILE | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
+               "message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               stderr);
     return 64;
 }

@@ -7,17 +7,21 @@
 
 namespace marksmith::testing {
 
+// Whether the published window answers now.
+inline bool ReceptorAnswers() {
+    HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, "MarksmithReceptor");
+    if (!section) return false;
+    void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
+    HWND window = view ? static_cast<HWND>(LongToHandle(*static_cast<const LONG*>(view))) : nullptr;
+    if (view) UnmapViewOfFile(view);
+    CloseHandle(section);
+    DWORD_PTR result = 0;
+    return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
+}
+
 inline bool WaitForReceptor(int timeoutMs = 20000) {
-    for (int waited = 0; waited < timeoutMs; waited += 50, Sleep(50)) {
-        HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, "MarksmithReceptor");
-        if (!section) continue;
-        void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
-        HWND window = view ? static_cast<HWND>(LongToHandle(*static_cast<const LONG*>(view))) : nullptr;
-        if (view) UnmapViewOfFile(view);
-        CloseHandle(section);
-        DWORD_PTR result = 0;
-        if (window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result)) return true;
-    }
+    for (int waited = 0; waited < timeoutMs; waited += 50, Sleep(50))
+        if (ReceptorAnswers()) return true;
     return false;
 }
 

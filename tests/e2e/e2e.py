@@ -38,7 +38,7 @@ def xdotool(*args, check=True):
 class Session:
     def __init__(self, bin_dir, helper):
         self.bin_dir = Path(bin_dir)
-        self.helper = helper
+        self.helper = Path(helper)
         self.temp = Path(tempfile.mkdtemp(prefix="marksmith-e2e-"))
         self.processes = []
 
@@ -53,15 +53,88 @@ class Session:
         shutil.rmtree(self.temp, ignore_errors=True)
         return False
 
-    def wine(self, *args):
-        process = subprocess.Popen(["wine", *map(str, args)], stdout=subprocess.PIPE,
+    def wine(self, *args, env=None):
+        process = subprocess.Popen(self.command(args, env), stdout=subprocess.PIPE,
                                    stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
         self.processes.append(process)
         return process
 
+    def command(self, args, env):
+        """Wine sets APPDATA and others anew for a program started from Linux:
+        such variables reach a program only through a Windows parent."""
+        if not env:
+            return ["wine", *map(str, args)]
+        return ["wine", self.helper, "run", *(f"{k}={v}" for k, v in env.items()), "--", *map(str, args)]
+
     def run_helper(self, *args):
         result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=60)
-        return result.returncode, result.stdout.decode("utf-8")
+        return result.returncode, result.stdout.decode("utf-8").replace("\r\n", "\n")
+
+    def window(self, class_name, title=""):
+        """Waits for a visible top-level window; returns its handle and its
+        screen rectangle (left, top, right, bottom)."""
+        code, out = self.run_helper("window", class_name, title)
+        if code != 0:
+            raise Failure(f"no visible window of class {class_name!r} titled {title!r}")
+        handle, *rect = out.split()
+        return handle, tuple(int(v) for v in rect)
+
+    def answer_message_box(self, title):
+        """Waits for a message box with this caption, presses OK, returns its text."""
+        code, out = self.run_helper("message-box", title)
+        if code != 0:
+            raise Failure(f"no message box captioned {title!r}")
+        return out
+
+    def receptor_answers(self):
+        return self.run_helper("receptor")[0] == 0
+
+    @staticmethod
+    def wait_exit(process, what, timeout=20.0):
+        try:
+            return process.wait(timeout)
+        except subprocess.TimeoutExpired:
+            raise Failure(f"{what} did not end within {timeout:.0f} s") from None
+
+    def run_wine(self, *args, env=None, timeout=60):
+        """Runs a Windows program to its end; returns its exit code."""
+        result = subprocess.run(self.command(args, env), capture_output=True, timeout=timeout)
+        return result.returncode
+
+    def close_all(self, exe=None, env=None):
+        """Asks a running main program to end, as an installer or a script would."""
+        return self.run_wine(exe or self.bin_dir / "marksmith.exe", "/closeall", env=env)
+
+    def restart_keepalive(self):
+        """An end of session ends every program, the harness's hidden window
+        too; without one, each new window waits for a new desktop process."""
+        prefix = Path(os.environ["WINEPREFIX"])
+        ready = prefix / "keepalive.ready"
+        ready.unlink(missing_ok=True)
+        # Not ours to stop: the harness's server takes it along at its end.
+        subprocess.Popen(["wine", prefix / "wine-keepalive.exe", f"Z:{ready}"], stdin=subprocess.DEVNULL,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        wait_for("the keepalive window", ready.exists)
+
+    def click_tray_icon(self, button):
+        tray = self.find_window("Wine System Tray")
+        xdotool("mousemove", "--window", tray, "12", "32", "click", str(button))
+
+    @staticmethod
+    def screenshot(name, right, bottom):
+        """Saves the screen from its top left corner to (right, bottom) as
+        $MARKSMITH_SCREENSHOTS/name when that is set (tools/screenshots)."""
+        folder = os.environ.get("MARKSMITH_SCREENSHOTS")
+        if folder:
+            subprocess.run(["import", "-window", "root", "-crop", f"{right}x{bottom}+0+0", "+repage",
+                            str(Path(folder) / name)], check=True)
+
+    @staticmethod
+    def windows_path(path):
+        return "Z:" + str(path).replace("/", "\\")
+
+    def settings_file(self):
+        return self.settings_folder() / "marksmith.ini"
 
     @staticmethod
     def settings_folder():
@@ -86,8 +159,8 @@ class Session:
         wait_for("the typing target's file", output.exists)
         return window
 
-    def start_marksmith(self):
-        process = self.wine(self.bin_dir / "marksmith.exe")
+    def start_marksmith(self, exe=None, env=None):
+        process = self.wine(exe or self.bin_dir / "marksmith.exe", env=env)
         code, _ = self.run_helper("wait-receptor")
         if code != 0:
             raise Failure("marksmith.exe did not publish its receptor window")
@@ -129,8 +202,12 @@ def wait_for_text(what, read, expected, timeout=20.0):
         raise Failure(f"{failure}: expected {expected!r}, got {last[0]!r}") from None
 
 
-def main(test):
+def main(*tests):
+    """Runs the test named by the third argument, or the only one."""
     import sys
+    test = tests[0]
+    if len(sys.argv) > 3:
+        test = next(t for t in tests if t.__name__ == sys.argv[3])
     try:
         with Session(sys.argv[1], sys.argv[2]) as session:
             test(session)

@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -44,6 +45,25 @@ TEST(Binaries, ProgramsAskForCommonControls6) {
                              SizeofResource(module, resource));
         EXPECT_NE(manifest.find("Microsoft.Windows.Common-Controls"), std::string::npos);
         EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
+        FreeLibrary(module);
+    }
+}
+
+TEST(Binaries, ProgramsCarryTheirIconInTheSizesTheShellAsksFor) {
+    for (const char* file : {"marksmith.exe", "crib.en.exe"}) {
+        SCOPED_TRACE(file);
+        HMODULE module = LoadLibraryExA(BinPath(file).c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
+        HRSRC group = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+        ASSERT_NE(group, nullptr);
+        // The group: three words (reserved, type, count), then 14 bytes per
+        // picture, the first of them its width (0 meaning 256).
+        const auto* data = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+        const WORD count = *reinterpret_cast<const WORD*>(data + 4);
+        std::vector<int> widths;
+        for (WORD i = 0; i < count; ++i) widths.push_back(data[6 + 14 * i] ? data[6 + 14 * i] : 256);
+        std::sort(widths.begin(), widths.end());
+        EXPECT_EQ(widths, (std::vector<int>{16, 24, 32, 48, 256}));
         FreeLibrary(module);
     }
 }

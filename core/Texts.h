@@ -1,0 +1,60 @@
+// Every text the main program shows, written once, and the captions that are
+// built from the control key and the hot-key letter.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace marksmith::texts {
+
+inline constexpr wchar_t kProductName[] = L"Marksmith";
+
+// The tray menu's commands.
+inline constexpr wchar_t kAbout[] = L"About";
+inline constexpr wchar_t kExit[] = L"Exit";
+inline constexpr wchar_t kOptions[] = L"Options...";
+inline constexpr wchar_t kHomePage[] = L"Home Page";
+inline constexpr wchar_t kCheckForUpdates[] = L"Check for Updates";
+inline constexpr wchar_t kHelp[] = L"Help";
+
+// The options dialog.
+inline constexpr wchar_t kOptionsCaption[] = L"Options - Marksmith";
+inline constexpr wchar_t kOk[] = L"OK";
+inline constexpr wchar_t kEnablingHotKey[] = L" Enabling Hot Key ";
+inline constexpr wchar_t kControlKey[] = L" Control Key ";
+inline constexpr wchar_t kRestartApps[] =
+    L"To apply the settings for those applications where you are typing at the moment, you should restart them.";
+inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
+
+// The About dialog.
+inline constexpr wchar_t kAboutCaption[] = L"About Marksmith";
+inline constexpr wchar_t kProgramVersion[] = L"version 1.5  [August 6, 2008]";
+inline constexpr wchar_t kCopyright[] = L"\u00A9 2008 Marksmith authors";
+
+// Balloons.
+inline constexpr wchar_t kFirstStart[] =
+    L"The application is started for the first time. To access its advanced features and settings, "
+    L"right-click the program icon below this message.";
+inline constexpr wchar_t kAlreadyRunning[] = L"The application is already running.";
+
+// The product's web site: a host name without a scheme.
+inline constexpr char kSiteAddress[] = "marksmith.example.org";
+
+// How the interface shows a hot-key letter: the character whose code is its low byte.
+inline wchar_t LetterOf(std::uint16_t hotKeyLetter) { return static_cast<wchar_t>(hotKeyLetter & 0xFF); }
+
+// "Enable  “Win+Z”", as the tray menu reads from the start.
+std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter);
+// "Enable «Win+Z»", as the options dialog writes it once it has applied a letter.
+std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter);
+// "Keyboard Hint  “AltGr+F1”" for a control key's name.
+std::wstring KeyboardHintCaption(const std::wstring& controlKeyName);
+// The warning shown when Win plus the letter cannot be registered.
+std::wstring HotKeyTakenWarning(std::uint16_t hotKeyLetter);
+
+// The address a command or the site link opens: "http://" in front unless
+// the address already holds it.
+std::string HomePageAddress(const std::string& siteAddress);
+std::string NewsPageAddress(const std::string& siteAddress);
+
+}  // namespace marksmith::texts

@@ -1,0 +1,66 @@
+#include "Entry.h"
+
+#include "InterfaceTexts.h"
+#include "core/CommandLine.h"
+#include "toolkit/Application.h"
+#include "toolkit/Handle.h"
+
+namespace marksmith {
+namespace {
+
+constexpr wchar_t kMutexName[] = L"quillpad_mutex";
+constexpr WPARAM kCloseRequest = 666, kPlainStart = 123;
+constexpr LPARAM kOneInstLParam = 133;
+
+// A second start tells the running instance and leaves it time to answer.
+int TellRunningInstance(bool closeAll) {
+    SendMessageW(HWND_BROADCAST, OneInstMsg, closeAll ? kCloseRequest : kPlainStart, kOneInstLParam);
+    Sleep(1000);
+    return 0;
+}
+
+}  // namespace
+
+Forms::Forms() {
+    tk::Application& application = tk::Application::Instance();
+    main_ = std::make_unique<TfrmMain>();
+    frmMain = main_.get();
+    application.Guard([this] { main_->TntFormCreate(); });
+    about_ = std::make_unique<TfrmAbout>();
+    frmAbout = about_.get();
+    application.Guard([this] { about_->TntFormCreate(); });
+    settings_ = std::make_unique<TfrmSettings>();
+    frmSettings = settings_.get();
+    application.ShowMainForm = false;
+    ApplyInterfaceTexts();
+}
+
+Forms::~Forms() {
+    settings_.reset();
+    frmSettings = nullptr;
+    about_.reset();
+    frmAbout = nullptr;
+    main_.reset();
+    frmMain = nullptr;
+}
+
+int MarksmithMain(std::wstring_view commandLine) {
+    const bool closeAll = HasCloseAllRequest(commandLine);
+    OneInstMsg = RegisterWindowMessageW(L"CM_ONEINST");
+    tk::UniqueHandle mutex(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
+    if (mutex) return TellRunningInstance(closeAll);
+    if (closeAll) return 0;
+    mutex.Reset(CreateMutexW(nullptr, TRUE, kMutexName));
+    // Another start created it since we looked: that one is the instance.
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return TellRunningInstance(false);
+    {
+        Forms forms;
+        tk::Application::Instance().Run();
+    }
+    // Held until the exit sequence has run, so that a start in the meantime
+    // is a second start and not a new instance racing this one.
+    mutex.Reset();
+    return 0;
+}
+
+}  // namespace marksmith

@@ -1,0 +1,45 @@
+"""Any user name, any folder: the programs installed under a folder whose name
+is outside the system's code page, with their settings under another such
+folder, start, type and save exactly as they do under plain ASCII paths."""
+
+import shutil
+
+import e2e
+
+CYRILLIC = "\u0418\u0432\u0430\u043d"  # Иван
+
+
+def run_from(session, root, target, output, typed_before):
+    programs = root / "AppData" / "Local" / "Programs" / "Marksmith"
+    roaming = root / "AppData" / "Roaming"
+    programs.mkdir(parents=True)
+    roaming.mkdir(parents=True)
+    for name in ("marksmith.exe", "keysnare.dll", "crib.en.exe"):
+        shutil.copy(session.bin_dir / name, programs)
+    env = {"APPDATA": session.windows_path(roaming)}
+    exe = programs / "marksmith.exe"
+    # The receptor is published only after the library was found and bound.
+    marksmith = session.start_marksmith(exe, env)
+    session.focus(target)
+    session.control("minus", "c")
+    e2e.wait_for_text(f"typing from {root.name}", lambda: output.read_text("utf-8"),
+                      typed_before + "\u2014\u00a9")
+    session.close_all(exe, env)
+    session.wait_exit(marksmith, f"the main program in {root.name} after /closeall")
+    settings = roaming / "marksmith" / "marksmith.ini"
+    if not settings.exists():
+        raise e2e.Failure(f"no settings file was saved under {root.name}")
+    return settings.read_bytes()
+
+
+def test(session):
+    output = session.temp / "typed.txt"
+    target = session.start_target(output)
+    plain = run_from(session, session.temp / "Ivan", target, output, "")
+    cyrillic = run_from(session, session.temp / CYRILLIC, target, output, "\u2014\u00a9")
+    if cyrillic != plain:
+        raise e2e.Failure(f"the settings files differ: {plain!r} against {cyrillic!r}")
+
+
+if __name__ == "__main__":
+    e2e.main(test)

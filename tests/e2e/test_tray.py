@@ -1,0 +1,130 @@
+"""The tray program as a user and a script meet it: first start, second
+starts, "/closeall", the enabling hot key, the end of a session, the tray
+menu, and start-up without a usable hook library."""
+
+import shutil
+import time
+
+import e2e
+
+FIRST_FILE = ("[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Keyboard]\r\nMinAlphaValue=50\r\n")
+
+
+def settings_text(session):
+    return session.settings_file().read_bytes().decode("ascii")
+
+
+def test_first_start_and_closeall(session):
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    session.window("tooltips_class32")  # the first-start balloon
+    if session.settings_file().exists():
+        raise e2e.Failure("the settings file was written before the first save")
+    if session.close_all() != 0:
+        raise e2e.Failure("marksmith.exe /closeall did not end with exit code 0")
+    session.wait_exit(marksmith, "the running instance after /closeall")
+    if settings_text(session) != FIRST_FILE:
+        raise e2e.Failure(f"the settings file after the first start: {settings_text(session)!r}")
+
+
+def test_second_start_leaves_the_first_running(session):
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    second = session.wine(session.bin_dir / "marksmith.exe")
+    started = time.monotonic()
+    if session.wait_exit(second, "the second start") != 0:
+        raise e2e.Failure("the second start did not end with exit code 0")
+    print(f"the second start ended after {time.monotonic() - started:.1f} s")
+    if marksmith.poll() is not None or not session.receptor_answers():
+        raise e2e.Failure("the first instance did not keep running")
+    session.close_all()
+    session.wait_exit(marksmith, "the running instance after /closeall")
+
+
+def test_closeall_with_none_running_leaves_nothing(session):
+    session.reset_settings()
+    copy = session.temp / "closeall in the path"
+    copy.mkdir()
+    shutil.copy(session.bin_dir / "marksmith.exe", copy)
+    shutil.copy(session.bin_dir / "keysnare.dll", copy)
+    for what, args in (("/closeall", [session.bin_dir / "marksmith.exe", "/closeall"]),
+                       ("a path holding closeall", [copy / "marksmith.exe"])):
+        if session.wait_exit(session.wine(*args), what, timeout=10) != 0:
+            raise e2e.Failure(f"{what}: exit code not 0")
+        if session.settings_folder().exists() or session.receptor_answers():
+            raise e2e.Failure(f"{what} left something behind")
+
+
+def test_hot_key_toggles_typing(session):
+    session.reset_settings()
+    output = session.temp / "typed.txt"
+    target = session.start_target(output)
+    marksmith = session.start_marksmith()
+    session.focus(target)
+    session.type_keys("super+z")
+    # Keys are taken in order: once x has arrived, Win+Z has been dealt out.
+    session.type_keys("x")
+    e2e.wait_for_text("the typing target's text", lambda: output.read_text("utf-8"), "x")
+    session.control("minus")
+    session.type_keys("y")
+    e2e.wait_for_text("the typing target's text", lambda: output.read_text("utf-8"), "xy")
+    session.close_all()
+    session.wait_exit(marksmith, "the running instance after /closeall")
+    if "Activated=0\r\n" not in settings_text(session):
+        raise e2e.Failure(f"Win+Z did not switch typing off: {settings_text(session)!r}")
+
+
+def test_end_of_session_saves_the_settings(session):
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    try:
+        if session.run_wine("wineboot", "--end-session") != 0:
+            raise e2e.Failure("wineboot --end-session failed")
+        session.wait_exit(marksmith, "the main program at the end of the session")
+    finally:
+        session.restart_keepalive()
+    if settings_text(session) != FIRST_FILE:
+        raise e2e.Failure(f"the settings file after the end of the session: {settings_text(session)!r}")
+
+
+def test_tray_menu_exit(session):
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    session.click_tray_icon(3)
+    _, (left, top, right, bottom) = session.window("#32768")
+    session.screenshot("tray-menu.png", right + 24, bottom + 24)
+    e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")  # Exit, the last item
+    session.wait_exit(marksmith, "the main program after Exit")
+    if settings_text(session) != FIRST_FILE:
+        raise e2e.Failure(f"the settings file after Exit: {settings_text(session)!r}")
+
+
+def test_start_without_a_usable_library(session):
+    cases = (("no library", None, "DLL not found."),
+             ("a library without the entry points", "no_exports.dll", "Can't find the required DLL functions."))
+    for what, library, message in cases:
+        session.reset_settings()
+        folder = session.temp / what
+        folder.mkdir()
+        shutil.copy(session.bin_dir / "marksmith.exe", folder)
+        if library:
+            shutil.copy(session.helper.parent / library, folder / "keysnare.dll")
+        marksmith = session.wine(folder / "marksmith.exe")
+        text = session.answer_message_box("Marksmith")
+        if text != message:
+            raise e2e.Failure(f"{what}: the error box says {text!r}")
+        # The program runs on with its tray icon and menu.
+        session.click_tray_icon(3)
+        _, (left, top, right, bottom) = session.window("#32768")
+        e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")
+        session.wait_exit(marksmith, f"{what}: the main program after Exit")
+        stored = settings_text(session)
+        if "Starts=0\r\n" not in stored or "Activated=1\r\n" not in stored:
+            raise e2e.Failure(f"{what}: the settings saved at exit: {stored!r}")
+
+
+if __name__ == "__main__":
+    e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running,
+             test_closeall_with_none_running_leaves_nothing, test_hot_key_toggles_typing,
+             test_end_of_session_saves_the_settings, test_tray_menu_exit, test_start_without_a_usable_library)

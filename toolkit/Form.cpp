@@ -1,0 +1,103 @@
+#include "Form.h"
+
+#include "Application.h"
+
+#include <vector>
+
+namespace tk {
+
+Form::Form() { Application::Instance().AddForm(this); }
+
+Form::~Form() { Application::Instance().RemoveForm(this); }
+
+void Form::CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight) {
+    RECT frame = {0, 0, clientWidth, clientHeight};
+    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
+    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+    CreateHandle(className, L"", style & ~WS_VISIBLE, exStyle, x, y, width, height);
+}
+
+void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(Handle(), caption.c_str()); }
+
+std::wstring Form::Caption() const {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(Handle())) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(Handle(), text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool Form::Visible() const { return IsWindowVisible(Handle()) != FALSE; }
+
+void Form::SetVisible(bool visible) {
+    if (visible == Visible()) return;
+    if (visible) {
+        FormShow();
+        ShowWindow(Handle(), SW_SHOW);
+        SetForegroundWindow(Handle());
+    } else {
+        ShowWindow(Handle(), SW_HIDE);
+    }
+}
+
+int Form::ShowModal() {
+    if (modal_) {
+        SetForegroundWindow(Handle());
+        return mrNone;
+    }
+    // Disable the program's other visible windows, as a modal dialog does.
+    std::vector<HWND> disabled;
+    std::pair<HWND, std::vector<HWND>*> context{Handle(), &disabled};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM context) -> BOOL {
+            auto& list = *reinterpret_cast<std::pair<HWND, std::vector<HWND>*>*>(context);
+            if (window != list.first && IsWindowVisible(window) && IsWindowEnabled(window)) {
+                EnableWindow(window, FALSE);
+                list.second->push_back(window);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&context));
+
+    modal_ = true;
+    ModalResult = mrNone;
+    Show();
+    MSG message;
+    while (ModalResult == mrNone) {
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+            // The program is ending: leave the quit request for the outer loop.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            break;
+        }
+        Application::Instance().ProcessMessage(message);
+    }
+    for (HWND window : disabled) EnableWindow(window, TRUE);
+    Hide();
+    modal_ = false;
+    return ModalResult;
+}
+
+void Form::Close() {
+    if (modal_) {
+        if (ModalResult == mrNone) ModalResult = mrCancel;
+    } else if (Application::Instance().MainForm() == this) {
+        Application::Instance().Terminate();
+    } else {
+        Hide();
+    }
+}
+
+LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        Close();
+        return 0;
+    }
+    return DefaultHandler(message, wParam, lParam);
+}
+
+LRESULT Form::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+}  // namespace tk

@@ -1,0 +1,55 @@
+// A top-level form: created once, hidden, and kept for the whole run; shown
+// and hidden, or shown modally. Messages without a handler of the form's own
+// go to DefaultHandler.
+#pragma once
+
+#include "Window.h"
+
+#include <string>
+
+namespace tk {
+
+inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
+
+class Form : public Window {
+public:
+    Form();
+    ~Form() override;
+
+    void SetCaption(const std::wstring& caption);
+    std::wstring Caption() const;
+
+    bool Visible() const;
+    void SetVisible(bool visible);
+    void Show() { SetVisible(true); }
+    void Hide() { SetVisible(false); }
+
+    // Shows the form and runs a message loop until ModalResult is set or the
+    // form is closed; the program's other windows are disabled meanwhile.
+    // Asked again while it runs, it only brings the form to the front.
+    int ShowModal();
+    bool Modal() const { return modal_; }
+    int ModalResult = mrNone;
+
+    // The main form's closing ends the program; any other form is hidden
+    // (and a modal one ends its modal loop).
+    void Close();
+
+    // Whether Tab, Enter and Escape navigate the form's controls.
+    virtual bool WantsDialogKeys() const { return false; }
+
+protected:
+    // Creates the hidden window with the given client size, centred on the screen.
+    void CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight);
+
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The handling of messages that have no handler of their own.
+    virtual LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
+    // Runs each time the form is about to become visible.
+    virtual void FormShow() {}
+
+private:
+    bool modal_ = false;
+};
+
+}  // namespace tk
