@@ -43,7 +43,7 @@ void Application::Guard(const std::function<void()>& step) noexcept {
 void Application::ProcessMessage(MSG& message) {
     HWND active = GetActiveWindow();
     const bool ours = std::find_if(forms_.begin(), forms_.end(), [&](const Form* form) {
-                          return form->Handle() == active && form->WantsDialogKeys();
+                          return form->Handle() == active && form->DialogKeys;
                       }) != forms_.end();
     if (ours && IsDialogMessageW(active, &message)) return;
     TranslateMessage(&message);

@@ -1,6 +1,7 @@
 #include "Form.h"
 
 #include "Application.h"
+#include "Controls.h"
 
 #include <vector>
 
@@ -16,7 +17,8 @@ void Form::CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int 
     const int width = frame.right - frame.left, height = frame.bottom - frame.top;
     const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
     const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateHandle(className, L"", style & ~WS_VISIBLE, exStyle, x, y, width, height);
+    CreateHandle(className, L"", (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, exStyle | WS_EX_CONTROLPARENT, x, y, width,
+                 height);
 }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(Handle(), caption.c_str()); }
@@ -88,11 +90,47 @@ void Form::Close() {
     }
 }
 
+namespace {
+
+// The first child control of the form (panels included) for which the test holds.
+Button* FindButton(HWND form, bool (*test)(const Button&)) {
+    std::pair<bool (*)(const Button&), Button*> search{test, nullptr};
+    EnumChildWindows(
+        form,
+        [](HWND child, LPARAM context) -> BOOL {
+            auto& search = *reinterpret_cast<std::pair<bool (*)(const Button&), Button*>*>(context);
+            auto* button = dynamic_cast<Button*>(WinControl::FromHandle(child));
+            if (!button || !search.first(*button)) return TRUE;
+            search.second = button;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.second;
+}
+
+}  // namespace
+
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_CLOSE) {
-        Close();
-        return 0;
+    LRESULT result = 0;
+    switch (message) {
+        case WM_CLOSE:
+            Close();
+            return 0;
+        case DM_GETDEFID:
+            // The dialog manager asks which button Enter clicks.
+            if (Button* button = FindButton(Handle(), [](const Button& b) { return b.Default; }))
+                return MAKELRESULT(button->Id(), DC_HASDEFID);
+            return 0;
+        case WM_COMMAND:
+            // Escape, from the dialog manager.
+            if (LOWORD(wParam) == IDCANCEL && !WinControl::FromHandle(reinterpret_cast<HWND>(lParam))) {
+                if (Button* button = FindButton(Handle(), [](const Button& b) { return b.Cancel; })) button->Click();
+                return 0;
+            }
+            break;
     }
+    if (WinControl::Reflect(Handle(), message, wParam, lParam, result)) return result;
+    if (HandleContainerMessage(message, wParam, lParam, result)) return result;
     return DefaultHandler(message, wParam, lParam);
 }
 

@@ -3,6 +3,7 @@
 // go to DefaultHandler.
 #pragma once
 
+#include "Graphic.h"
 #include "Window.h"
 
 #include <string>
@@ -11,7 +12,7 @@ namespace tk {
 
 inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
 
-class Form : public Window {
+class Form : public Window, public Container {
 public:
     Form();
     ~Form() override;
@@ -35,8 +36,11 @@ public:
     // (and a modal one ends its modal loop).
     void Close();
 
-    // Whether Tab, Enter and Escape navigate the form's controls.
-    virtual bool WantsDialogKeys() const { return false; }
+    // Whether Tab, Enter and Escape work as in a dialog: they move between
+    // the controls and click the default and the cancel button.
+    bool DialogKeys = false;
+
+    HWND ContainerHandle() const override { return Handle(); }
 
 protected:
     // Creates the hidden window with the given client size, centred on the screen.

@@ -1,0 +1,293 @@
+#include "Controls.h"
+
+#include "Application.h"
+
+#include <commctrl.h>
+
+namespace tk {
+namespace {
+
+constexpr wchar_t kControlProperty[] = L"tk.WinControl";
+
+// Ids from 100 on, clear of IDOK, IDCANCEL and the other dialog ids.
+int NextControlId() {
+    static int next = 100;
+    return next++;
+}
+
+SIZE TextExtent(const Font& font, const std::wstring& text) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.Handle());
+    SIZE size = {};
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    size.cy = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
+}
+
+}  // namespace
+
+void Label::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    Resize();
+    Invalidate();
+}
+
+void Label::SetFont(const Font& font) {
+    font_ = font;
+    Resize();
+    Invalidate();
+}
+
+void Label::Resize() {
+    if (!AutoSize) return;
+    const SIZE size = TextExtent(font_, caption_);
+    SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void Label::Paint(HDC dc) {
+    RECT rect = {0, 0, Width(), Height()};
+    if (!Transparent) {
+        UniqueGdiObject brush(CreateSolidBrush(Parent().Color));
+        FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
+    }
+    HGDIOBJ old = SelectObject(dc, font_.Handle());
+    SetTextColor(dc, Enabled() ? font_.Color : GetSysColor(COLOR_GRAYTEXT));
+    SetBkMode(dc, TRANSPARENT);
+    const UINT align = TextAlignment == Alignment::Right ? DT_RIGHT : TextAlignment == Alignment::Center ? DT_CENTER : DT_LEFT;
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &rect, DT_NOPREFIX | DT_SINGLELINE | align);
+    SelectObject(dc, old);
+}
+
+void Image::SetPicture(HBITMAP picture) {
+    picture_.Reset(picture);
+    if (AutoSize && picture) {
+        BITMAP info = {};
+        GetObjectW(picture, sizeof info, &info);
+        SetBounds(Left(), Top(), info.bmWidth, info.bmHeight);
+    }
+    Invalidate();
+}
+
+void Image::Paint(HDC dc) {
+    if (!picture_) return;
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture_.Get());
+    BitBlt(dc, 0, 0, Width(), Height(), source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+}
+
+void TopLineBevel::Paint(HDC dc) {
+    RECT shadow = {0, 0, Width(), 1}, highlight = {0, 1, Width(), 2};
+    FillRect(dc, &shadow, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(dc, &highlight, GetSysColorBrush(COLOR_BTNHIGHLIGHT));
+}
+
+WinControl::WinControl(HWND parent, const wchar_t* className, DWORD style, DWORD exStyle, int left, int top,
+                       int width, int height)
+    : id_(NextControlId()) {
+    hwnd_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
+    SetPropW(hwnd_, kControlProperty, this);
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
+}
+
+WinControl::~WinControl() {
+    RemovePropW(hwnd_, kControlProperty);
+    DestroyWindow(hwnd_);
+}
+
+WinControl* WinControl::FromHandle(HWND window) {
+    return window ? static_cast<WinControl*>(GetPropW(window, kControlProperty)) : nullptr;
+}
+
+std::wstring WinControl::Text() const {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(hwnd_)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(hwnd_, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+void WinControl::SetText(const std::wstring& text) {
+    if (Text() != text) SetWindowTextW(hwnd_, text.c_str());
+}
+
+void WinControl::SetFont(const Font& font) {
+    font_ = font;
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
+}
+
+void WinControl::SetBounds(int left, int top, int width, int height) {
+    MoveWindow(hwnd_, left, top, width, height, TRUE);
+}
+
+RECT WinControl::BoundsRect() const {
+    RECT rect = {};
+    GetWindowRect(hwnd_, &rect);
+    MapWindowPoints(nullptr, GetParent(hwnd_), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+void WinControl::SetVisible(bool visible) { ShowWindow(hwnd_, visible ? SW_SHOWNA : SW_HIDE); }
+
+void WinControl::SetEnabled(bool enabled) { EnableWindow(hwnd_, enabled); }
+
+HBRUSH WinControl::ControlColor(HDC dc) {
+    // Text in the font's colour on the dialog face.
+    if (!background_) background_.Reset(CreateSolidBrush(GetSysColor(COLOR_BTNFACE)));
+    SetTextColor(dc, font_.Color);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    return static_cast<HBRUSH>(background_.Get());
+}
+
+bool WinControl::Reflect(HWND, UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+        case WM_COMMAND:
+            if (WinControl* control = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                control->Command(HIWORD(wParam));
+                result = 0;
+                return true;
+            }
+            return false;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            if (WinControl* control = FromHandle(reinterpret_cast<HWND>(lParam))) {
+                HBRUSH brush = control->ControlColor(reinterpret_cast<HDC>(wParam));
+                if (!brush) return false;
+                result = reinterpret_cast<LRESULT>(brush);
+                return true;
+            }
+            return false;
+    }
+    return false;
+}
+
+Button::Button(HWND parent, int left, int top, int width, int height)
+    : WinControl(parent, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0, left, top, width, height) {}
+
+void Button::SetDefault(bool isDefault) {
+    Default = isDefault;
+    SendMessageW(Handle(), BM_SETSTYLE, isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON, TRUE);
+}
+
+void Button::Click() {
+    if (OnClick) OnClick();
+}
+
+void Button::Command(WORD notification) {
+    if (notification == BN_CLICKED) Click();
+}
+
+Edit::Edit(HWND parent, int left, int top, int width, int height)
+    : WinControl(parent, L"EDIT", ES_AUTOHSCROLL | WS_TABSTOP, WS_EX_CLIENTEDGE, left, top, width, height) {
+    SetWindowSubclass(Handle(), SubclassProc, 1, reinterpret_cast<DWORD_PTR>(this));
+}
+
+Edit::~Edit() { RemoveWindowSubclass(Handle(), SubclassProc, 1); }
+
+LRESULT CALLBACK Edit::SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                    DWORD_PTR data) {
+    auto* self = reinterpret_cast<Edit*>(data);
+    if (message == WM_KEYDOWN && self->OnKeyDown) {
+        WORD key = static_cast<WORD>(wParam);
+        Application::Instance().Guard([&] { self->OnKeyDown(key); });
+        if (key == 0) return 0;
+        wParam = key;
+    }
+    return DefSubclassProc(window, message, wParam, lParam);
+}
+
+void Edit::Command(WORD notification) {
+    if (notification == EN_CHANGE && OnChange) OnChange();
+}
+
+StaticText::StaticText(HWND parent, int left, int top, int width, int height)
+    : WinControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, left, top, width, height) {}
+
+GroupBox::GroupBox(HWND parent, int left, int top, int width, int height)
+    : WinControl(parent, L"BUTTON", BS_GROUPBOX, 0, left, top, width, height) {}
+
+class RadioGroup::Item : public WinControl {
+public:
+    Item(RadioGroup& group, HWND parent, bool first)
+        : WinControl(parent, L"BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0), 0, 0, 0, 0, 0),
+          group_(group) {}
+
+protected:
+    void Command(WORD notification) override {
+        if (notification != BN_CLICKED) return;
+        for (size_t index = 0; index < group_.buttons_.size(); ++index)
+            if (group_.buttons_[index].get() == this) group_.SetItemIndex(static_cast<int>(index));
+    }
+
+private:
+    RadioGroup& group_;
+};
+
+RadioGroup::RadioGroup(HWND parent, int left, int top, int width, int height)
+    : GroupBox(parent, left, top, width, height) {}
+
+RadioGroup::~RadioGroup() = default;
+
+void RadioGroup::SetItems(const std::vector<std::wstring>& items) {
+    items_ = items;
+    buttons_.clear();
+    itemIndex_ = -1;
+    // Right behind the group box, so that the items follow it in the tab order.
+    HWND previous = Handle();
+    for (const std::wstring& text : items_) {
+        auto button = std::make_unique<Item>(*this, GetParent(Handle()), buttons_.empty());
+        button->SetFont(GetFont());
+        button->SetText(text);
+        SetWindowPos(button->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        previous = button->Handle();
+        buttons_.push_back(std::move(button));
+    }
+    Arrange();
+}
+
+void RadioGroup::Arrange() {
+    if (buttons_.empty()) return;
+    // One column: the room under the caption shared evenly among the items.
+    const RECT bounds = BoundsRect();
+    const int count = static_cast<int>(buttons_.size());
+    const int textHeight = TextExtent(GetFont(), L"X").cy;
+    const int room = bounds.bottom - bounds.top - textHeight - 5;
+    const int itemHeight = room / count;
+    const int topMargin = textHeight + 1 + (room % count) / 2;
+    for (int index = 0; index < count; ++index)
+        buttons_[index]->SetBounds(bounds.left + 8, bounds.top + topMargin + index * itemHeight,
+                                   bounds.right - bounds.left - 10, itemHeight);
+}
+
+void RadioGroup::SetItemIndex(int index) {
+    if (index < -1 || index >= static_cast<int>(buttons_.size()) || index == itemIndex_) return;
+    itemIndex_ = index;
+    for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
+        SendMessageW(buttons_[i]->Handle(), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
+    if (OnClick) OnClick();
+}
+
+Panel::Panel(HWND parent, int left, int top, int width, int height) {
+    CreateHandle(L"TkPanel", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, left, top, width,
+                 height, parent);
+}
+
+LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (WinControl::Reflect(Handle(), message, wParam, lParam, result)) return result;
+    if (HandleContainerMessage(message, wParam, lParam, result)) return result;
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+void Panel::PaintContent(HDC dc, const RECT& client) {
+    Container::PaintContent(dc, client);
+    if (GrooveSide == BorderSide::None) return;
+    RECT edge = client;
+    DrawEdge(dc, &edge, EDGE_ETCHED, GrooveSide == BorderSide::Top ? BF_TOP : BF_BOTTOM);
+}
+
+}  // namespace tk

@@ -1,0 +1,188 @@
+#include "Graphic.h"
+
+#include "Handle.h"
+
+#include <windowsx.h>
+
+#include <algorithm>
+
+namespace tk {
+
+GraphicControl::GraphicControl(Container& parent) : parent_(parent) { parent.controls_.push_back(this); }
+
+GraphicControl::~GraphicControl() { parent_.Remove(this); }
+
+void GraphicControl::SetBounds(int left, int top, int width, int height) {
+    Invalidate();
+    bounds_ = {left, top, left + width, top + height};
+    Invalidate();
+}
+
+void GraphicControl::SetVisible(bool visible) {
+    if (visible == visible_) return;
+    visible_ = visible;
+    Invalidate();
+}
+
+void GraphicControl::SetEnabled(bool enabled) {
+    if (enabled == enabled_) return;
+    enabled_ = enabled;
+    Invalidate();
+}
+
+void GraphicControl::Invalidate() {
+    if (HWND window = parent_.ContainerHandle()) InvalidateRect(window, &bounds_, FALSE);
+}
+
+void GraphicControl::MouseDown(MouseButton button, int x, int y) {
+    if (button == MouseButton::Left) clicked_ = true;
+    if (OnMouseDown) OnMouseDown(button, x, y);
+}
+
+void GraphicControl::MouseMove(int x, int y) {
+    if (OnMouseMove) OnMouseMove(x, y);
+}
+
+void GraphicControl::MouseUp(MouseButton button, int x, int y) {
+    const bool click = button == MouseButton::Left && clicked_ && x >= 0 && y >= 0 && x < Width() && y < Height();
+    if (button == MouseButton::Left) clicked_ = false;
+    if (OnMouseUp) OnMouseUp(button, x, y);
+    if (click && enabled_) Click();
+}
+
+void GraphicControl::Click() {
+    if (OnClick) OnClick();
+}
+
+GraphicControl* Container::ControlAt(POINT point) const {
+    for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
+        if ((*it)->Visible() && PtInRect(&(*it)->BoundsRect(), point)) return *it;
+    return nullptr;
+}
+
+void Container::Remove(GraphicControl* control) {
+    std::erase(controls_, control);
+    if (hot_ == control) hot_ = nullptr;
+    if (captured_ == control) captured_ = nullptr;
+}
+
+void Container::PaintContent(HDC dc, const RECT& client) {
+    UniqueGdiObject brush(CreateSolidBrush(Color));
+    FillRect(dc, &client, static_cast<HBRUSH>(brush.Get()));
+    for (GraphicControl* control : controls_) {
+        if (!control->Visible()) continue;
+        const RECT& bounds = control->BoundsRect();
+        const int saved = SaveDC(dc);
+        IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
+        SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
+        control->Paint(dc);
+        RestoreDC(dc, saved);
+    }
+}
+
+void Container::SetHot(GraphicControl* control) {
+    if (control == hot_) return;
+    // Cleared first: a handler may remove the control it is told about.
+    GraphicControl* left = std::exchange(hot_, control);
+    if (left) left->MouseLeave();
+    if (control) control->MouseEnter();
+}
+
+void Container::MouseMoved(POINT point) {
+    if (!tracking_) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE, ContainerHandle(), 0};
+        tracking_ = TrackMouseEvent(&track) != FALSE;
+    }
+    SetHot(ControlAt(point));
+    if (GraphicControl* target = captured_ ? captured_ : hot_)
+        target->MouseMove(point.x - target->Left(), point.y - target->Top());
+}
+
+namespace {
+
+bool ButtonOf(UINT message, MouseButton& button, bool& down) {
+    switch (message) {
+        case WM_LBUTTONDOWN: button = MouseButton::Left, down = true; return true;
+        case WM_RBUTTONDOWN: button = MouseButton::Right, down = true; return true;
+        case WM_MBUTTONDOWN: button = MouseButton::Middle, down = true; return true;
+        case WM_LBUTTONUP: button = MouseButton::Left, down = false; return true;
+        case WM_RBUTTONUP: button = MouseButton::Right, down = false; return true;
+        case WM_MBUTTONUP: button = MouseButton::Middle, down = false; return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    const POINT point = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+    MouseButton button;
+    bool down = false;
+    if (ButtonOf(message, button, down)) {
+        GraphicControl* target = captured_ ? captured_ : ControlAt(point);
+        if (down && !captured_ && target) {
+            captured_ = target;
+            SetCapture(ContainerHandle());
+        }
+        if (target) {
+            if (down)
+                target->MouseDown(button, point.x - target->Left(), point.y - target->Top());
+            else
+                target->MouseUp(button, point.x - target->Left(), point.y - target->Top());
+        }
+        if (!down && captured_ && !(wParam & (MK_LBUTTON | MK_RBUTTON | MK_MBUTTON))) {
+            captured_ = nullptr;
+            if (GetCapture() == ContainerHandle()) ReleaseCapture();
+        }
+        result = 0;
+        return true;
+    }
+    switch (message) {
+        case WM_MOUSEMOVE:
+            MouseMoved(point);
+            result = 0;
+            return true;
+        case WM_MOUSELEAVE:
+            tracking_ = false;
+            if (!captured_) SetHot(nullptr);
+            result = 0;
+            return true;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != ContainerHandle()) captured_ = nullptr;
+            return false;
+        case WM_SETCURSOR: {
+            if (LOWORD(lParam) != HTCLIENT) return false;
+            POINT cursor;
+            GetCursorPos(&cursor);
+            ScreenToClient(ContainerHandle(), &cursor);
+            GraphicControl* control = ControlAt(cursor);
+            if (!control || !control->Cursor) return false;
+            SetCursor(control->Cursor);
+            result = TRUE;
+            return true;
+        }
+        case WM_ERASEBKGND:
+            result = 1;  // WM_PAINT covers everything
+            return true;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC screen = BeginPaint(ContainerHandle(), &paint);
+            RECT client;
+            GetClientRect(ContainerHandle(), &client);
+            // Composed off screen and copied once, so nothing flickers.
+            HDC buffer = CreateCompatibleDC(screen);
+            UniqueGdiObject bitmap(CreateCompatibleBitmap(screen, client.right, client.bottom));
+            HGDIOBJ old = SelectObject(buffer, bitmap.Get());
+            PaintContent(buffer, client);
+            BitBlt(screen, 0, 0, client.right, client.bottom, buffer, 0, 0, SRCCOPY);
+            SelectObject(buffer, old);
+            DeleteDC(buffer);
+            EndPaint(ContainerHandle(), &paint);
+            result = 0;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tk

@@ -1,0 +1,98 @@
+// Controls without a window of their own, painted on their parent's surface
+// and fed with mouse input by it, and the parents that hold them.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <vector>
+
+namespace tk {
+
+class Container;
+
+enum class MouseButton { Left, Right, Middle };
+
+class GraphicControl {
+public:
+    // The control joins its parent above the controls created before it.
+    explicit GraphicControl(Container& parent);
+    virtual ~GraphicControl();
+    GraphicControl(const GraphicControl&) = delete;
+    GraphicControl& operator=(const GraphicControl&) = delete;
+
+    Container& Parent() const { return parent_; }
+
+    int Left() const { return bounds_.left; }
+    int Top() const { return bounds_.top; }
+    int Width() const { return bounds_.right - bounds_.left; }
+    int Height() const { return bounds_.bottom - bounds_.top; }
+    const RECT& BoundsRect() const { return bounds_; }
+    void SetBounds(int left, int top, int width, int height);
+    void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+
+    bool Visible() const { return visible_; }
+    void SetVisible(bool visible);
+    bool Enabled() const { return enabled_; }
+    virtual void SetEnabled(bool enabled);
+
+    HCURSOR Cursor = nullptr;  // null: the parent's
+    std::function<void()> OnClick;
+    std::function<void(MouseButton, int x, int y)> OnMouseDown;
+    std::function<void(int x, int y)> OnMouseMove;
+    std::function<void(MouseButton, int x, int y)> OnMouseUp;
+
+    // Repaints the control's area of the parent.
+    void Invalidate();
+
+    // Draws the control; the origin of dc is the control's top left corner
+    // and what the parent drew beneath is already there.
+    virtual void Paint(HDC dc) = 0;
+
+    // Mouse input from the parent, in the control's coordinates. A left
+    // press and a release over the control make a click.
+    virtual void MouseDown(MouseButton button, int x, int y);
+    virtual void MouseMove(int x, int y);
+    virtual void MouseUp(MouseButton button, int x, int y);
+    virtual void MouseEnter() {}
+    virtual void MouseLeave() {}
+    virtual void Click();
+
+private:
+    Container& parent_;
+    RECT bounds_ = {};
+    bool visible_ = true;
+    bool enabled_ = true;
+    bool clicked_ = false;
+};
+
+// A window that holds graphic controls: paints them in their order over its
+// background, in one copy to the screen, and hands them the mouse.
+class Container {
+public:
+    virtual ~Container() = default;
+    virtual HWND ContainerHandle() const = 0;
+    COLORREF Color = GetSysColor(COLOR_BTNFACE);
+
+    // The topmost visible control at a point of the container, if any.
+    GraphicControl* ControlAt(POINT point) const;
+
+protected:
+    // Handles painting and mouse messages; false for any other message.
+    bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    // Draws the background and every visible control into dc.
+    virtual void PaintContent(HDC dc, const RECT& client);
+
+private:
+    friend class GraphicControl;
+    void Remove(GraphicControl* control);
+    void MouseMoved(POINT point);
+    void SetHot(GraphicControl* control);
+
+    std::vector<GraphicControl*> controls_;
+    GraphicControl* hot_ = nullptr;       // under the pointer
+    GraphicControl* captured_ = nullptr;  // pressed, and given the mouse until the release
+    bool tracking_ = false;
+};
+
+}  // namespace tk
