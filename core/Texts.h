@@ -30,6 +30,8 @@ inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
 inline constexpr wchar_t kAboutCaption[] = L"About Marksmith";
 inline constexpr wchar_t kProgramVersion[] = L"version 1.5  [August 6, 2008]";
 inline constexpr wchar_t kCopyright[] = L"\u00A9 2008 Marksmith authors";
+inline constexpr wchar_t kMadeIn[] = L"Made on Linux, for Windows.";
+inline constexpr wchar_t kThanks[] = L"Thanks to everyone who sent ideas and corrections.";
 
 // Balloons.
 inline constexpr wchar_t kFirstStart[] =

@@ -25,8 +25,28 @@ void ApplyInterfaceTexts() {
     frmMain->actHelp.Caption = texts::kHelp;
 
     frmSettings->SetCaption(texts::kOptionsCaption);
+    frmSettings->btnOK.SetText(texts::kOk);
+    frmSettings->gbHotKey.SetCaption(texts::kEnablingHotKey);
+    frmSettings->rgMainKey.SetCaption(texts::kControlKey);
+    frmSettings->txtRestartApp.SetText(texts::kRestartApps);
+    std::vector<std::wstring> items;
+    for (const ControlKey& key : kControlKeys) items.push_back(tk::Widen(key.Name));
+    frmSettings->rgMainKey.SetItems(items);
+    frmSettings->lblHotKey.SetCaption(texts::kHotKeyModifier);
 
+    frmAbout->lblProgramName.SetCaption(texts::kProductName);
     frmAbout->SetCaption(texts::kAboutCaption);
+    frmAbout->lblProgramVersion.SetCaption(texts::kProgramVersion);
+    frmAbout->lblCopyright.SetCaption(texts::kCopyright);
+    frmAbout->lblProgramSite.SetCaption(tk::Widen(texts::kSiteAddress));
+    frmAbout->lblMadeIn.SetCaption(texts::kMadeIn);
+    frmAbout->lblMadeInWhite.SetCaption(texts::kMadeIn);
+    frmAbout->lblProgramSite.URL = texts::HomePageAddress(texts::kSiteAddress);
+    frmAbout->btnOK.SetText(texts::kOk);
+    frmAbout->lblDanke.SetCaption(texts::kThanks);
+    for (tk::Label* credit : {&frmAbout->lblCreditA, static_cast<tk::Label*>(&frmAbout->lblCreditALink),
+                              &frmAbout->lblCreditB, static_cast<tk::Label*>(&frmAbout->lblCreditBLink)})
+        credit->SetVisible(false);
 }
 
 }  // namespace marksmith

@@ -1,11 +1,87 @@
 #include "SettingsForm.h"
 
+#include "MainForm.h"
+#include "Settings.h"
+#include "core/ControlKeys.h"
+#include "core/Texts.h"
+
 namespace marksmith {
 
 TfrmSettings* frmSettings = nullptr;
 
-TfrmSettings::TfrmSettings() {
-    CreateForm(L"TfrmSettings", WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, WS_EX_DLGMODALFRAME, 364, 270);
+namespace {
+
+tk::Font Maroon() {
+    tk::Font font;
+    font.Color = RGB(128, 0, 0);
+    return font;
+}
+
+std::wstring LetterText() { return std::wstring(L" ") + texts::LetterOf(Settings.HotKeyLetter); }
+
+}  // namespace
+
+TfrmSettings::TfrmSettings()
+    : Form(L"TfrmSettings", tk::kDialogStyle, tk::kDialogExStyle, 364, 270),
+      rgMainKey(Handle(), 8, 8, 150, 145),
+      txtRestartApp(Handle(), 176, 12, 171, 141),
+      gbHotKey(Handle(), 8, 159, 150, 56),
+      lblHotKey(gbHotKey),
+      lblPlusKey(gbHotKey),
+      editHotKey(gbHotKey.Handle(), 104, 20, 25, 21),
+      bvlOptions(*this),
+      btnOK(Handle(), 281, 237, 75, 25) {
+    DialogKeys = true;
+    rgMainKey.SetCaption(L"rgMainKey");
+    rgMainKey.OnClick = [this] { rgMainKeyClick(); };
+    txtRestartApp.SetFont(Maroon());
+    txtRestartApp.SetText(L"txtRestartApp");
+    gbHotKey.SetCaption(L"gbHotKey");
+    lblHotKey.AutoSize = false;
+    lblHotKey.TextAlignment = tk::Alignment::Right;
+    lblHotKey.SetBounds(10, 24, 75, 13);
+    lblHotKey.SetCaption(L"Left Win");
+    lblPlusKey.SetBounds(90, 24, 8, 13);
+    lblPlusKey.SetCaption(L"+");
+    editHotKey.SetText(L"T");
+    editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
+    editHotKey.OnChange = [this] { editHotKeyChange(); };
+    bvlOptions.SetBounds(8, 226, 348, 3);
+    btnOK.SetText(L"btnOK");
+    btnOK.SetDefault(true);
+    btnOK.Cancel = true;
+    btnOK.OnClick = [this] { btnOKClick(); };
+}
+
+void TfrmSettings::FormShow() {
+    // A control key outside the five leaves the group as it is.
+    if (auto index = ControlKeyIndex(Settings.MainKey)) rgMainKey.SetItemIndex(*index);
+    editHotKey.SetText(LetterText());
+}
+
+void TfrmSettings::rgMainKeyClick() {
+    const int index = rgMainKey.ItemIndex();
+    const bool known = index >= 0 && index < static_cast<int>(std::size(kControlKeys));
+    if (known) Settings.MainKey = kControlKeys[index].Vk;
+    SaveSettings();
+    frmMain->CallGetMainKey();
+    if (known && index < static_cast<int>(rgMainKey.Items().size()))
+        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(rgMainKey.Items()[index]);
+}
+
+void TfrmSettings::editHotKeyKeyDown(WORD& key) {
+    // Any key, Shift and the arrows included; it goes on to the box.
+    Settings.HotKeyLetter = key;
+}
+
+void TfrmSettings::editHotKeyChange() {
+    // Setting the text raises this handler once more; that run finds the text
+    // as it should be and applies the same values.
+    editHotKey.SetText(LetterText());
+    frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter);
+    SaveSettings();
+    frmMain->UnregisterEnableHotKey();
+    frmMain->RegisterEnableHotKey();
 }
 
 void TfrmSettings::btnOKClick() { Close(); }

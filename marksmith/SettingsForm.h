@@ -1,7 +1,9 @@
-// The options dialog: modeless, created hidden at start, shown and hidden by
-// the Options command; closing it hides it.
+// The options dialog: the control key and the hot-key letter. Every change
+// takes effect and is saved at once; OK only closes. Modeless, created hidden
+// at start, shown and hidden by the Options command; closing it hides it.
 #pragma once
 
+#include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 
 namespace marksmith {
@@ -10,7 +12,25 @@ class TfrmSettings : public tk::Form {
 public:
     TfrmSettings();
 
+    void rgMainKeyClick();
+    void editHotKeyKeyDown(WORD& key);
+    void editHotKeyChange();
     void btnOKClick();
+
+    // In the tab order.
+    tk::RadioGroup rgMainKey;
+    tk::StaticText txtRestartApp;
+    tk::GroupBox gbHotKey;
+    tk::Label lblHotKey;
+    tk::Label lblPlusKey;
+    tk::Edit editHotKey;
+    tk::TopLineBevel bvlOptions;
+    tk::Button btnOK;
+
+protected:
+    // Fills the controls from the current values; a value that changes a
+    // control applies it, as a user's change would.
+    void FormShow() override;
 };
 
 extern TfrmSettings* frmSettings;

@@ -207,13 +207,64 @@ void Edit::Command(WORD notification) {
 StaticText::StaticText(HWND parent, int left, int top, int width, int height)
     : WinControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, left, top, width, height) {}
 
-GroupBox::GroupBox(HWND parent, int left, int top, int width, int height)
-    : WinControl(parent, L"BUTTON", BS_GROUPBOX, 0, left, top, width, height) {}
+ContainerWindow::ContainerWindow(HWND parent, int left, int top, int width, int height) {
+    CreateHandle(L"TkContainer", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, left, top, width,
+                 height, parent);
+}
+
+RECT ContainerWindow::BoundsRect() const {
+    RECT rect = {};
+    GetWindowRect(Handle(), &rect);
+    MapWindowPoints(nullptr, GetParent(Handle()), reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+LRESULT ContainerWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    LRESULT result = 0;
+    if (WinControl::Reflect(Handle(), message, wParam, lParam, result)) return result;
+    if (HandleContainerMessage(message, wParam, lParam, result)) return result;
+    return Window::HandleMessage(message, wParam, lParam);
+}
+
+void Panel::PaintContent(HDC dc, const RECT& client) {
+    Container::PaintContent(dc, client);
+    if (GrooveSide == BorderSide::None) return;
+    RECT edge = client;
+    DrawEdge(dc, &edge, EDGE_ETCHED, GrooveSide == BorderSide::Top ? BF_TOP : BF_BOTTOM);
+}
+
+void GroupBox::SetCaption(const std::wstring& caption) {
+    caption_ = caption;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void GroupBox::SetFont(const Font& font) {
+    font_ = font;
+    InvalidateRect(Handle(), nullptr, FALSE);
+}
+
+void GroupBox::PaintContent(HDC dc, const RECT& client) {
+    Container::PaintContent(dc, client);
+    const SIZE text = TextExtent(font_, caption_);
+    RECT frame = {client.left, client.top + text.cy / 2, client.right, client.bottom};
+    DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
+    if (caption_.empty()) return;
+    // The caption interrupts the frame's top edge.
+    RECT label = {8, 0, 8 + text.cx, text.cy};
+    UniqueGdiObject brush(CreateSolidBrush(Color));
+    FillRect(dc, &label, static_cast<HBRUSH>(brush.Get()));
+    HGDIOBJ old = SelectObject(dc, font_.Handle());
+    SetTextColor(dc, font_.Color);
+    SetBkMode(dc, TRANSPARENT);
+    DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &label, DT_NOPREFIX | DT_SINGLELINE);
+    SelectObject(dc, old);
+}
 
 class RadioGroup::Item : public WinControl {
 public:
-    Item(RadioGroup& group, HWND parent, bool first)
-        : WinControl(parent, L"BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0), 0, 0, 0, 0, 0),
+    Item(RadioGroup& group, bool first)
+        : WinControl(group.Handle(), L"BUTTON", BS_AUTORADIOBUTTON | (first ? WS_GROUP | WS_TABSTOP : 0), 0, 0, 0, 0,
+                     0),
           group_(group) {}
 
 protected:
@@ -236,31 +287,31 @@ void RadioGroup::SetItems(const std::vector<std::wstring>& items) {
     items_ = items;
     buttons_.clear();
     itemIndex_ = -1;
-    // Right behind the group box, so that the items follow it in the tab order.
-    HWND previous = Handle();
     for (const std::wstring& text : items_) {
-        auto button = std::make_unique<Item>(*this, GetParent(Handle()), buttons_.empty());
+        auto button = std::make_unique<Item>(*this, buttons_.empty());
         button->SetFont(GetFont());
         button->SetText(text);
-        SetWindowPos(button->Handle(), previous, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        previous = button->Handle();
         buttons_.push_back(std::move(button));
     }
     Arrange();
 }
 
+HWND RadioGroup::ItemHandle(int index) const {
+    return index >= 0 && index < static_cast<int>(buttons_.size()) ? buttons_[index]->Handle() : nullptr;
+}
+
 void RadioGroup::Arrange() {
     if (buttons_.empty()) return;
     // One column: the room under the caption shared evenly among the items.
-    const RECT bounds = BoundsRect();
+    RECT client;
+    GetClientRect(Handle(), &client);
     const int count = static_cast<int>(buttons_.size());
     const int textHeight = TextExtent(GetFont(), L"X").cy;
-    const int room = bounds.bottom - bounds.top - textHeight - 5;
+    const int room = client.bottom - textHeight - 5;
     const int itemHeight = room / count;
     const int topMargin = textHeight + 1 + (room % count) / 2;
     for (int index = 0; index < count; ++index)
-        buttons_[index]->SetBounds(bounds.left + 8, bounds.top + topMargin + index * itemHeight,
-                                   bounds.right - bounds.left - 10, itemHeight);
+        buttons_[index]->SetBounds(8, topMargin + index * itemHeight, client.right - 10, itemHeight);
 }
 
 void RadioGroup::SetItemIndex(int index) {
@@ -269,25 +320,6 @@ void RadioGroup::SetItemIndex(int index) {
     for (int i = 0; i < static_cast<int>(buttons_.size()); ++i)
         SendMessageW(buttons_[i]->Handle(), BM_SETCHECK, i == index ? BST_CHECKED : BST_UNCHECKED, 0);
     if (OnClick) OnClick();
-}
-
-Panel::Panel(HWND parent, int left, int top, int width, int height) {
-    CreateHandle(L"TkPanel", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, left, top, width,
-                 height, parent);
-}
-
-LRESULT Panel::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    LRESULT result = 0;
-    if (WinControl::Reflect(Handle(), message, wParam, lParam, result)) return result;
-    if (HandleContainerMessage(message, wParam, lParam, result)) return result;
-    return Window::HandleMessage(message, wParam, lParam);
-}
-
-void Panel::PaintContent(HDC dc, const RECT& client) {
-    Container::PaintContent(dc, client);
-    if (GrooveSide == BorderSide::None) return;
-    RECT edge = client;
-    DrawEdge(dc, &edge, EDGE_ETCHED, GrooveSide == BorderSide::Top ? BF_TOP : BF_BOTTOM);
 }
 
 }  // namespace tk

@@ -142,9 +142,45 @@ public:
     StaticText(HWND parent, int left, int top, int width, int height);
 };
 
-class GroupBox : public WinControl {
+// A window that holds controls: windowless ones it paints and feeds the
+// mouse, windowed ones whose notifications it hands on.
+class ContainerWindow : public Window, public Container {
 public:
-    GroupBox(HWND parent, int left, int top, int width, int height);
+    ContainerWindow(HWND parent, int left, int top, int width, int height);
+    HWND ContainerHandle() const override { return Handle(); }
+    RECT BoundsRect() const;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+};
+
+enum class BorderSide { None, Top, Bottom };
+
+// A panel with a groove along one side.
+class Panel : public ContainerWindow {
+public:
+    using ContainerWindow::ContainerWindow;
+    BorderSide GrooveSide = BorderSide::None;
+
+protected:
+    void PaintContent(HDC dc, const RECT& client) override;
+};
+
+// An etched frame with a caption in its top edge; it holds its controls.
+class GroupBox : public ContainerWindow {
+public:
+    using ContainerWindow::ContainerWindow;
+    const std::wstring& Caption() const { return caption_; }
+    void SetCaption(const std::wstring& caption);
+    const Font& GetFont() const { return font_; }
+    void SetFont(const Font& font);
+
+protected:
+    void PaintContent(HDC dc, const RECT& client) override;
+
+private:
+    std::wstring caption_;
+    Font font_;
 };
 
 // A group box whose items are radio buttons in one column; one item at most
@@ -160,6 +196,8 @@ public:
     // Choosing another item, by the program or the user, raises OnClick.
     void SetItemIndex(int index);
     std::function<void()> OnClick;
+    // The radio button of an item.
+    HWND ItemHandle(int index) const;
 
 private:
     class Item;
@@ -168,20 +206,6 @@ private:
     std::vector<std::wstring> items_;
     std::vector<std::unique_ptr<Item>> buttons_;
     int itemIndex_ = -1;
-};
-
-enum class BorderSide { None, Top, Bottom };
-
-// A window that holds controls, with a groove along one side.
-class Panel : public Window, public Container {
-public:
-    Panel(HWND parent, int left, int top, int width, int height);
-    HWND ContainerHandle() const override { return Handle(); }
-    BorderSide GrooveSide = BorderSide::None;
-
-protected:
-    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-    void PaintContent(HDC dc, const RECT& client) override;
 };
 
 }  // namespace tk

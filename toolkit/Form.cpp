@@ -9,6 +9,10 @@ namespace tk {
 
 Form::Form() { Application::Instance().AddForm(this); }
 
+Form::Form(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight) : Form() {
+    CreateForm(className, style, exStyle, clientWidth, clientHeight);
+}
+
 Form::~Form() { Application::Instance().RemoveForm(this); }
 
 void Form::CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight) {
@@ -120,6 +124,18 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // The dialog manager asks which button Enter clicks.
             if (Button* button = FindButton(Handle(), [](const Button& b) { return b.Default; }))
                 return MAKELRESULT(button->Id(), DC_HASDEFID);
+            return 0;
+        case WM_ACTIVATE:
+            if (!DialogKeys) break;
+            // As a dialog does: the keyboard focus comes back to where it
+            // was, or goes to the first control that takes it.
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
+            } else {
+                HWND focus = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
+                if (focus) SetFocus(focus);
+            }
             return 0;
         case WM_COMMAND:
             // Escape, from the dialog manager.

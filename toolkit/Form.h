@@ -15,6 +15,9 @@ inline constexpr int mrNone = 0, mrOk = 1, mrCancel = 2;
 class Form : public Window, public Container {
 public:
     Form();
+    // Creates the hidden window at once, so that the derived form's controls
+    // can be made as its members.
+    Form(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight);
     ~Form() override;
 
     void SetCaption(const std::wstring& caption);
@@ -54,6 +57,11 @@ protected:
 
 private:
     bool modal_ = false;
+    HWND lastFocus_ = nullptr;
 };
+
+// The border of a dialog: a caption with a close box, no resizing.
+inline constexpr DWORD kDialogStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
+inline constexpr DWORD kDialogExStyle = WS_EX_DLGMODALFRAME;
 
 }  // namespace tk

@@ -77,6 +77,14 @@ void TrayIcon::ShowBalloonHint() {
 
 LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kCallbackMessage) {
+        // The shell may send this while the program waits in a call of its
+        // own (a Shell_NotifyIcon during start-up, say); acting on it then
+        // would open the menu on a program that is not ready. The message
+        // loop takes it up instead.
+        PostMessageW(Handle(), kDeferredMessage, wParam, lParam);
+        return 0;
+    }
+    if (message == kDeferredMessage) {
         switch (static_cast<UINT>(lParam)) {
             case WM_RBUTTONUP:
                 if (Menu) {

@@ -20,6 +20,8 @@ public:
     // The icon's id with the shell and the message its notifications arrive by.
     static constexpr UINT kIconId = 1;
     static constexpr UINT kCallbackMessage = WM_APP + 1;
+    // A notification handed on to the message loop.
+    static constexpr UINT kDeferredMessage = WM_APP + 2;
 
     TrayIcon();
     ~TrayIcon() override;

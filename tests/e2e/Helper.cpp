@@ -10,6 +10,11 @@
 //                           waits (at most 20 s) for a visible top-level window
 //                           of that class whose title contains TITLE; prints
 //                           its handle and its screen rectangle
+//   helper child CLASS TEXT waits for a visible control with this text in a
+//                           visible top-level window of that class; prints its
+//                           handle and its screen rectangle
+//   helper gone CLASS       waits (at most 20 s) until no top-level window of
+//                           that class is visible
 //   helper run NAME=VALUE... -- PROGRAM [ARG...]
 //                           runs PROGRAM with these environment variables set
 //                           (Wine sets some, APPDATA among them, anew for
@@ -158,6 +163,41 @@ int PrintWindow(const wchar_t* className, const wchar_t* title) {
     return 0;
 }
 
+struct ChildQuery {
+    std::wstring Text;
+    HWND Found = nullptr;
+};
+
+int PrintChild(const wchar_t* className, const wchar_t* text) {
+    for (int waited = 0; waited < 20000; waited += 50, Sleep(50)) {
+        HWND window = FindVisibleWindow(className, L"");
+        if (!window) continue;
+        ChildQuery query{text};
+        EnumChildWindows(
+            window,
+            [](HWND child, LPARAM lParam) -> BOOL {
+                auto* query = reinterpret_cast<ChildQuery*>(lParam);
+                if (!IsWindowVisible(child) || WindowText(child) != query->Text) return TRUE;
+                query->Found = child;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&query));
+        if (!query.Found) continue;
+        RECT rect = {};
+        GetWindowRect(query.Found, &rect);
+        std::printf("%p %ld %ld %ld %ld\n", static_cast<void*>(query.Found), rect.left, rect.top, rect.right,
+                    rect.bottom);
+        return 0;
+    }
+    return 1;
+}
+
+int WaitGone(const wchar_t* className) {
+    for (int waited = 0; waited < 20000; waited += 50, Sleep(50))
+        if (!FindVisibleWindow(className, L"")) return 0;
+    return 1;
+}
+
 int AnswerMessageBox(const wchar_t* title) {
     HWND box = nullptr;
     for (int waited = 0; waited < 20000 && !box; waited += 50, Sleep(50)) {
@@ -220,8 +260,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc > 2) return PrintWindow(argv[2], argc > 3 ? argv[3] : L"");
     if (command == L"message-box" && argc > 2) return AnswerMessageBox(argv[2]);
     if (command == L"run") return RunWithVariables(argc, argv);
+    if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
+    if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
     std::fputs("usage: helper target FILE | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -12,6 +12,13 @@ from pathlib import Path
 
 RIGHT_ALT = "108"  # keycode; the keysym name Alt_R would send Left Alt first
 
+# The tray menu from top to bottom: True for an item, False for a separator.
+TRAY_MENU = (True, True, False, True, False, True, True, False, True, True, False, True)
+TRAY_ITEM = {name: index for index, name in enumerate(
+    ("enable", "hint", None, "options", None, "home page", "updates", None, "help", "about", None, "exit"))
+    if name}
+MENU_BORDER, MENU_SEPARATOR = 3, 9  # pixels, as Wine draws menus
+
 
 class Failure(Exception):
     pass
@@ -120,14 +127,45 @@ class Session:
         tray = self.find_window("Wine System Tray")
         xdotool("mousemove", "--window", tray, "12", "32", "click", str(button))
 
+    def open_tray_menu(self):
+        """Right-clicks the tray icon; returns the menu's screen rectangle."""
+        self.click_tray_icon(3)
+        return self.window("#32768")[1]
+
+    def choose_from_tray_menu(self, name):
+        """Opens the tray menu and clicks one of its items by its place."""
+        left, top, right, bottom = self.open_tray_menu()
+        separators = TRAY_MENU.count(False)
+        items = len(TRAY_MENU) - separators
+        item_height = (bottom - top - 2 * MENU_BORDER - separators * MENU_SEPARATOR) // items
+        index = TRAY_ITEM[name]
+        y = top + MENU_BORDER + sum(item_height if is_item else MENU_SEPARATOR for is_item in TRAY_MENU[:index])
+        xdotool("mousemove", str(left + 30), str(y + item_height // 2), "click", "1")
+
+    def child(self, class_name, text):
+        """Waits for a visible control with this text in a window of that
+        class; returns its screen rectangle."""
+        code, out = self.run_helper("child", class_name, text)
+        if code != 0:
+            raise Failure(f"no control {text!r} in a window of class {class_name!r}")
+        return tuple(int(v) for v in out.split()[1:])
+
+    def click_child(self, class_name, text):
+        left, top, right, bottom = self.child(class_name, text)
+        xdotool("mousemove", str((left + right) // 2), str((top + bottom) // 2), "click", "1")
+
+    def wait_gone(self, class_name):
+        if self.run_helper("gone", class_name)[0] != 0:
+            raise Failure(f"a window of class {class_name!r} is still visible")
+
     @staticmethod
-    def screenshot(name, right, bottom):
-        """Saves the screen from its top left corner to (right, bottom) as
-        $MARKSMITH_SCREENSHOTS/name when that is set (tools/screenshots)."""
+    def screenshot(name, left, top, right, bottom):
+        """Saves this rectangle of the screen as $MARKSMITH_SCREENSHOTS/name
+        when that is set (tools/screenshots)."""
         folder = os.environ.get("MARKSMITH_SCREENSHOTS")
         if folder:
-            subprocess.run(["import", "-window", "root", "-crop", f"{right}x{bottom}+0+0", "+repage",
-                            str(Path(folder) / name)], check=True)
+            subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}",
+                            "+repage", str(Path(folder) / name)], check=True)
 
     @staticmethod
     def windows_path(path):
@@ -172,16 +210,16 @@ class Session:
         xdotool("mousemove", "--window", window, "60", "60", "click", "1")
 
     @staticmethod
-    def control(*keys, shift=False):
+    def control(*keys, shift=False, control_key=RIGHT_ALT):
         """Presses each key while the control key (Right Alt) is held."""
-        args = ["keydown", RIGHT_ALT]
+        args = ["keydown", control_key]
         if shift:
             args += ["keydown", "shift"]
         for key in keys:
             args += ["key", key]
         if shift:
             args += ["keyup", "shift"]
-        args += ["keyup", RIGHT_ALT]
+        args += ["keyup", control_key]
         xdotool(*args)
 
     @staticmethod

@@ -91,9 +91,8 @@ def test_end_of_session_saves_the_settings(session):
 def test_tray_menu_exit(session):
     session.reset_settings()
     marksmith = session.start_marksmith()
-    session.click_tray_icon(3)
-    _, (left, top, right, bottom) = session.window("#32768")
-    session.screenshot("tray-menu.png", right + 24, bottom + 24)
+    left, top, right, bottom = session.open_tray_menu()
+    session.screenshot("tray-menu.png", 0, 0, right + 24, bottom + 24)
     e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")  # Exit, the last item
     session.wait_exit(marksmith, "the main program after Exit")
     if settings_text(session) != FIRST_FILE:
@@ -115,9 +114,7 @@ def test_start_without_a_usable_library(session):
         if text != message:
             raise e2e.Failure(f"{what}: the error box says {text!r}")
         # The program runs on with its tray icon and menu.
-        session.click_tray_icon(3)
-        _, (left, top, right, bottom) = session.window("#32768")
-        e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")
+        session.choose_from_tray_menu("exit")
         session.wait_exit(marksmith, f"{what}: the main program after Exit")
         stored = settings_text(session)
         if "Starts=0\r\n" not in stored or "Activated=1\r\n" not in stored:

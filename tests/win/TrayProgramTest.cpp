@@ -2,13 +2,10 @@
 // with the recording library of the tests in place of keysnare.dll, so the
 // order of its calls can be read back. No shell call leaves the test.
 #include "core/Texts.h"
-#include "marksmith/Entry.h"
 #include "marksmith/Settings.h"
+#include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
-#include "tests/win/TempFolder.h"
 #include "toolkit/Application.h"
-#include "toolkit/Shell.h"
-#include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -21,81 +18,17 @@
 namespace marksmith {
 namespace {
 
+using testing::g_shellCalls;
+using testing::Lines;
+using testing::PeekQuit;
 using testing::ReadWholeFile;
-using testing::ScopedEnv;
-using testing::TempFolder;
-using testing::WriteWholeFile;
+using TrayProgramTest = testing::ProgramTest;
 
-std::vector<tk::ShellCall> g_shellCalls;
-
-// Records the call, and a line in the call log so that its order among the
-// library's calls shows.
-void RecordShellCall(const tk::ShellCall& call) {
-    g_shellCalls.push_back(call);
-    wchar_t log[MAX_PATH];
-    if (!GetEnvironmentVariableW(L"MARKSMITH_TEST_CALL_LOG", log, MAX_PATH)) return;
-    const std::wstring file = call.File.substr(call.File.find_last_of(L'\\') + 1);
-    std::string line = "shell " + tk::Narrow(file);
-    if (!call.Parameters.empty()) line += " " + tk::Narrow(call.Parameters);
-    WriteWholeFile(log, ReadWholeFile(log) + line + "\n");
+// A mouse notification from the shell, and the loop that takes it up.
+void SendToTray(UINT mouseMessage) {
+    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, tk::TrayIcon::kIconId, mouseMessage);
+    testing::PumpMessages();
 }
-
-bool PeekQuit() {
-    MSG message;
-    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
-class TrayProgramTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Settings = MainSettings{};
-        OneInstMsg = RegisterWindowMessageW(L"CM_ONEINST");
-        g_shellCalls.clear();
-        previousShell_ = tk::ReplaceShellFunction(RecordShellCall);
-    }
-    void TearDown() override {
-        forms_.reset();
-        tk::ReplaceShellFunction(previousShell_);
-        while (PeekQuit()) {
-        }
-    }
-
-    void WriteSettings(const std::string& content) {
-        CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
-        WriteWholeFile(SettingsFile(), content);
-    }
-    std::wstring SettingsFile() const { return appData_.Path() + L"marksmith\\marksmith.ini"; }
-
-    void Start() {
-        forms_.emplace();
-        ASSERT_NE(frmMain, nullptr);
-    }
-    void Stop() { forms_.reset(); }
-
-    // The library's calls and the shell calls, in their order, since the last look.
-    std::vector<std::string> Calls() {
-        std::vector<std::string> lines;
-        std::istringstream in(ReadWholeFile(logFile_));
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        DeleteFileW(logFile_.c_str());
-        return lines;
-    }
-
-    LRESULT SendToTray(UINT mouseMessage) {
-        return SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, tk::TrayIcon::kIconId,
-                            mouseMessage);
-    }
-
-    TempFolder appData_;
-    TempFolder logs_;
-    std::wstring logFile_ = logs_.Path() + L"calls.log";
-    ScopedEnv appDataEnv_{L"APPDATA", appData_.Bare()};
-    ScopedEnv logEnv_{L"MARKSMITH_TEST_CALL_LOG", logFile_};
-    std::optional<Forms> forms_;
-    tk::ShellFunction previousShell_ = nullptr;
-};
-
-using Lines = std::vector<std::string>;
 
 TEST_F(TrayProgramTest, FirstStartSwitchesTypingOnAndShowsTheFirstStartBalloon) {
     Start();
@@ -150,6 +83,17 @@ TEST_F(TrayProgramTest, EveryWayOfTogglingSwitchesAndTheStateIsSavedAtExit) {
     EXPECT_EQ(Calls(), (Lines{"HookOn", "HookOff"}));
     Stop();
     EXPECT_NE(ReadWholeFile(SettingsFile()).find("Activated=0\r\n"), std::string::npos);
+}
+
+TEST_F(TrayProgramTest, TrayNotificationsWaitForTheMessageLoop) {
+    Start();
+    // As the shell's notification arrives while the program waits in a call
+    // of its own: nothing happens until the loop runs.
+    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, tk::TrayIcon::kIconId,
+                 WM_LBUTTONDBLCLK);
+    EXPECT_TRUE(frmMain->actActivate.Checked);
+    testing::PumpMessages();
+    EXPECT_FALSE(frmMain->actActivate.Checked);
 }
 
 TEST_F(TrayProgramTest, TrayMenuReadsTheInterfaceTextsAndFollowsTheActions) {

@@ -1,0 +1,33 @@
+#include "RealLabel.h"
+
+#include "toolkit/Shell.h"
+#include "toolkit/Strings.h"
+
+namespace marksmith {
+
+std::string TRealLabel::Target() const {
+    if (!Subject.empty() && URL.find('@') != std::string::npos) return URL + "?Subject=" + Subject;
+    return URL;
+}
+
+void TRealLabel::Click() {
+    if (!URL.empty()) tk::ShellOpen({nullptr, L"Open", tk::Widen(Target()), L"", L"", SW_SHOWNORMAL});
+    Label::Click();
+}
+
+void TRealLabel::MouseEnter() {
+    Label::MouseEnter();
+    if (HotTrack) {
+        savedFont_ = GetFont();
+        SetFont(fontHotTrack_);
+    }
+    if (OnMouseEnter) OnMouseEnter();
+}
+
+void TRealLabel::MouseLeave() {
+    Label::MouseLeave();
+    if (HotTrack) SetFont(savedFont_);
+    if (OnMouseLeave) OnMouseLeave();
+}
+
+}  // namespace marksmith

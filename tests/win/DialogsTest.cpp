@@ -1,0 +1,339 @@
+// The options and About dialogs and every interface text, in-process with the
+// main program's forms as the entry creates them.
+#include "marksmith/Settings.h"
+#include "tests/win/ProgramTest.h"
+#include "tests/win/Recorder.h"
+#include "toolkit/Application.h"
+
+#include <gtest/gtest.h>
+
+namespace marksmith {
+namespace {
+
+using testing::g_shellCalls;
+using testing::Lines;
+using testing::PumpMessages;
+
+// Whether another program could take Win plus the key now.
+bool HotKeyFree(UINT vk) {
+    if (!RegisterHotKey(nullptr, 0xBEEF, MOD_WIN, vk)) return false;
+    UnregisterHotKey(nullptr, 0xBEEF);
+    return true;
+}
+
+bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+class OptionsDialogTest : public testing::ProgramTest {
+protected:
+    // Shows the dialog once; what its first showing applies is not looked at.
+    void ShowOptions() {
+        Start();
+        frmMain->actSettings.Execute();
+        ASSERT_TRUE(frmSettings->Visible());
+        Calls();
+    }
+    // A key as the user presses it in the letter box: the press, then the
+    // character it types, if any.
+    void PressInBox(WORD vk, wchar_t character = 0) {
+        HWND box = frmSettings->editHotKey.Handle();
+        SendMessageW(box, WM_KEYDOWN, vk, 1);
+        if (character) SendMessageW(box, WM_CHAR, character, 1);
+    }
+    std::wstring BoxText() const { return frmSettings->editHotKey.Text(); }
+};
+
+TEST_F(OptionsDialogTest, FirstShowingAppliesTheStoredValuesOnce) {
+    Start();
+    ASSERT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CWin+Z\u201D");
+    Calls();
+    frmMain->actSettings.Execute();
+    EXPECT_EQ(frmSettings->rgMainKey.ItemIndex(), 0);
+    EXPECT_TRUE(Checked(frmSettings->rgMainKey.ItemHandle(0)));
+    EXPECT_EQ(BoxText(), L" Z");
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+Z\u00BB");
+    EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CAltGr+F1\u201D");
+    EXPECT_EQ(Calls(), Lines{"GetMainKey"});
+    EXPECT_NE(SettingsText().find("MainKey=165\r\nHotKeyLetter=90\r\n"), std::string::npos) << "saved at once";
+    EXPECT_FALSE(HotKeyFree('Z')) << "registered again";
+
+    // Later showings find nothing to apply.
+    frmMain->actSettings.Execute();
+    EXPECT_FALSE(frmSettings->Visible());
+    DeleteFileW(SettingsFile().c_str());
+    frmMain->actSettings.Execute();
+    EXPECT_EQ(Calls(), Lines{});
+    EXPECT_EQ(GetFileAttributesW(SettingsFile().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(OptionsDialogTest, ChoosingAControlKeyAppliesItAtOnce) {
+    ShowOptions();
+    SendMessageW(frmSettings->rgMainKey.ItemHandle(4), BM_CLICK, 0, 0);  // "Right Win"
+    EXPECT_EQ(Settings.MainKey, 92);
+    EXPECT_NE(SettingsText().find("MainKey=92\r\n"), std::string::npos);
+    EXPECT_EQ(Calls(), Lines{"GetMainKey"});
+    EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
+    EXPECT_TRUE(Checked(frmSettings->rgMainKey.ItemHandle(4)));
+    EXPECT_FALSE(Checked(frmSettings->rgMainKey.ItemHandle(0)));
+}
+
+TEST_F(OptionsDialogTest, TypingALetterMakesItTheHotKey) {
+    ShowOptions();
+    ASSERT_TRUE(HotKeyFree('Q'));
+    PressInBox('Q', L'q');
+    EXPECT_EQ(Settings.HotKeyLetter, 81);
+    EXPECT_EQ(BoxText(), L" Q");
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+Q\u00BB");
+    EXPECT_NE(SettingsText().find("HotKeyLetter=81\r\n"), std::string::npos);
+    EXPECT_FALSE(HotKeyFree('Q'));
+    EXPECT_TRUE(HotKeyFree('Z'));
+}
+
+TEST_F(OptionsDialogTest, AKeyThatChangesNoTextWaitsForTheNextShowing) {
+    ShowOptions();
+    PressInBox(VK_RIGHT);
+    EXPECT_EQ(Settings.HotKeyLetter, VK_RIGHT) << "in memory at once";
+    EXPECT_EQ(BoxText(), L" Z");
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+Z\u00BB");
+    EXPECT_FALSE(HotKeyFree('Z'));
+
+    frmMain->actSettings.Execute();
+    frmMain->actSettings.Execute();
+    EXPECT_EQ(BoxText(), std::wstring(L" ") + static_cast<wchar_t>(VK_RIGHT));
+    EXPECT_TRUE(HotKeyFree('Z'));
+    EXPECT_FALSE(HotKeyFree(VK_RIGHT));
+    EXPECT_NE(SettingsText().find("HotKeyLetter=39\r\n"), std::string::npos);
+}
+
+TEST_F(OptionsDialogTest, KeysThatDeleteBecomeTheLetterWithTheirOwnCode) {
+    ShowOptions();
+    SendMessageW(frmSettings->editHotKey.Handle(), EM_SETSEL, 2, 2);  // the caret after the letter
+    PressInBox(VK_BACK, L'\b');
+    EXPECT_EQ(Settings.HotKeyLetter, VK_BACK);
+    EXPECT_EQ(BoxText(), L" \b");
+
+    SendMessageW(frmSettings->editHotKey.Handle(), EM_SETSEL, 0, 0);  // Delete needs a character after the caret
+    PressInBox(VK_DELETE);
+    EXPECT_EQ(Settings.HotKeyLetter, VK_DELETE);
+    EXPECT_EQ(BoxText(), L" .");
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+.\u00BB");
+    EXPECT_FALSE(HotKeyFree(VK_DELETE));
+}
+
+TEST_F(OptionsDialogTest, PastedTextIsReplacedAndTheLetterStays) {
+    ShowOptions();
+    DeleteFileW(SettingsFile().c_str());
+    SendMessageW(frmSettings->editHotKey.Handle(), EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"xyz"));
+    EXPECT_EQ(BoxText(), L" Z");
+    EXPECT_EQ(Settings.HotKeyLetter, 90);
+    EXPECT_NE(SettingsText().find("HotKeyLetter=90\r\n"), std::string::npos) << "written once more";
+    EXPECT_FALSE(HotKeyFree('Z'));
+}
+
+TEST_F(OptionsDialogTest, EnterAndEscapeCloseTheDialogAndNeverBecomeTheLetter) {
+    for (WORD key : {VK_RETURN, VK_ESCAPE}) {
+        SCOPED_TRACE(key);
+        if (!frmMain) ShowOptions();
+        if (!frmSettings->Visible()) frmMain->actSettings.Execute();
+        SetForegroundWindow(frmSettings->Handle());
+        SetFocus(frmSettings->editHotKey.Handle());
+        ASSERT_EQ(GetActiveWindow(), frmSettings->Handle());
+        // Through the program's own message handling, as the loop does it.
+        MSG message = {};
+        message.hwnd = frmSettings->editHotKey.Handle();
+        message.message = WM_KEYDOWN;
+        message.wParam = key;
+        message.lParam = 1;
+        tk::Application::Instance().ProcessMessage(message);
+        PumpMessages();
+        EXPECT_FALSE(frmSettings->Visible());
+        EXPECT_EQ(Settings.HotKeyLetter, 90);
+    }
+}
+
+TEST_F(OptionsDialogTest, ControlKeyOutsideTheFiveKeepsTheGroupUnchosen) {
+    WriteSettings("[Options]\r\nMainKey=65\r\nStarts=1\r\n");
+    Start();
+    Calls();
+    frmMain->actSettings.Execute();
+    EXPECT_EQ(frmSettings->rgMainKey.ItemIndex(), -1);
+    EXPECT_EQ(Settings.MainKey, 65);
+    EXPECT_EQ(Calls(), Lines{}) << "the library is not told";
+    EXPECT_EQ(frmMain->actShowKbd.Caption, L"") << "no caption for an unknown key";
+    EXPECT_NE(SettingsText().find("MainKey=65\r\n"), std::string::npos);
+}
+
+TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
+    Start();
+    struct Case {
+        const char* Name;
+        std::wstring Actual;
+        std::wstring Expected;
+    };
+    const Case cases[] = {
+        {"tray tip", frmMain->TrayIcon.Hint(), L"Marksmith"},
+        {"main form", frmMain->Caption(), L"Marksmith"},
+        {"actAbout", frmMain->actAbout.Caption, L"About"},
+        {"actExit", frmMain->actExit.Caption, L"Exit"},
+        {"actSettings", frmMain->actSettings.Caption, L"Options..."},
+        {"actActivate", frmMain->actActivate.Caption, L"Enable  \u201CWin+Z\u201D"},
+        {"actShowKbd", frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CAltGr+F1\u201D"},
+        {"actHomePage", frmMain->actHomePage.Caption, L"Home Page"},
+        {"actFindUpdates", frmMain->actFindUpdates.Caption, L"Check for Updates"},
+        {"actHelp", frmMain->actHelp.Caption, L"Help"},
+        {"options form", frmSettings->Caption(), L"Options - Marksmith"},
+        {"options OK", frmSettings->btnOK.Text(), L"OK"},
+        {"gbHotKey", frmSettings->gbHotKey.Caption(), L" Enabling Hot Key "},
+        {"rgMainKey", frmSettings->rgMainKey.Caption(), L" Control Key "},
+        {"txtRestartApp", frmSettings->txtRestartApp.Text(),
+         L"To apply the settings for those applications where you are typing at the moment, you should restart "
+         L"them."},
+        {"lblHotKey", frmSettings->lblHotKey.Caption(), L"Left Win"},
+        {"lblPlusKey", frmSettings->lblPlusKey.Caption(), L"+"},
+        {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
+        {"About form", frmAbout->Caption(), L"About Marksmith"},
+        {"lblProgramVersion", frmAbout->lblProgramVersion.Caption(), L"version 1.5  [August 6, 2008]"},
+        {"lblCopyright", frmAbout->lblCopyright.Caption(), L"\u00A9 2008 Marksmith authors"},
+        {"lblProgramSite", frmAbout->lblProgramSite.Caption(), L"marksmith.example.org"},
+        {"lblMadeIn", frmAbout->lblMadeIn.Caption(), frmAbout->lblMadeInWhite.Caption()},
+        {"About OK", frmAbout->btnOK.Text(), L"OK"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+    EXPECT_EQ(frmSettings->rgMainKey.Items(),
+              (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
+    EXPECT_EQ(frmAbout->lblProgramSite.URL, "http://marksmith.example.org");
+    EXPECT_FALSE(frmAbout->lblMadeIn.Caption().empty());
+    EXPECT_FALSE(frmAbout->lblDanke.Caption().empty());
+}
+
+TEST_F(OptionsDialogTest, HintCaptionNamesTheStoredControlKeyFromTheStart) {
+    WriteSettings("[Options]\r\nMainKey=92\r\nStarts=1\r\n");
+    Start();
+    EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
+    EXPECT_EQ(frmSettings->lblHotKey.Caption(), L"Left Win") << "whatever the control key";
+}
+
+using AboutDialogTest = testing::ProgramTest;
+
+TEST_F(AboutDialogTest, CreditsArePlacedButNeverShown) {
+    Start();
+    for (auto [lead, link] : {std::pair<tk::Label*, tk::Label*>{&frmAbout->lblCreditA, &frmAbout->lblCreditALink},
+                              {&frmAbout->lblCreditB, &frmAbout->lblCreditBLink}}) {
+        EXPECT_FALSE(lead->Visible());
+        EXPECT_FALSE(link->Visible());
+        EXPECT_EQ(link->Left(), lead->Left() + lead->Width() + 3);
+    }
+    // The top band, the name in large blue type, and the bottom band.
+    EXPECT_EQ(frmAbout->pnlAboutTop.Color, RGB(255, 255, 255));
+    EXPECT_EQ(frmAbout->lblProgramName.GetFont().Height, -19);
+    EXPECT_EQ(frmAbout->lblProgramName.GetFont().Color, RGB(0, 128, 255));
+    EXPECT_EQ(frmAbout->imgLogo.Width(), 98);
+    EXPECT_EQ(frmAbout->imgLogo.Height(), 48);
+}
+
+TEST_F(AboutDialogTest, OkEndsTheModalShowingAndTheNextShowingHasTheSameTexts) {
+    Start();
+    const std::wstring copyright = frmAbout->lblCopyright.Caption();
+    for (int showing = 0; showing < 2; ++showing) {
+        PostMessageW(frmAbout->btnOK.Handle(), BM_CLICK, 0, 0);
+        frmMain->actAbout.Execute();
+        EXPECT_FALSE(frmAbout->Visible());
+        EXPECT_EQ(frmAbout->lblCopyright.Caption(), copyright);
+    }
+}
+
+// A form with one link, the pointer moved over it and away by messages.
+class LinkLabelTest : public ::testing::Test {
+protected:
+    class LinkForm : public tk::Form {
+    public:
+        LinkForm() : Form(L"TkLinkForm", WS_POPUP, 0, 200, 60), link(*this) {
+            link.SetBounds(10, 10, 0, 0);
+            link.SetCaption(L"link");
+            tk::Font navy;
+            navy.Color = RGB(0, 0, 128);
+            navy.Underline = true;
+            link.SetFont(navy);
+            tk::Font blue = navy;
+            blue.Color = RGB(0, 0, 255);
+            link.SetFontHotTrack(blue);
+        }
+        TRealLabel link;
+    };
+
+    void SetUp() override {
+        previousShell_ = tk::ReplaceShellFunction([](const tk::ShellCall& call) { g_shellCalls.push_back(call); });
+        g_shellCalls.clear();
+        form_.link.OnClick = [this] { ++clicks_; };
+        form_.link.OnMouseEnter = [this] { ++enters_; };
+        form_.link.OnMouseLeave = [this] { ++leaves_; };
+    }
+    void TearDown() override { tk::ReplaceShellFunction(previousShell_); }
+
+    void Send(UINT message, int x, int y, WPARAM keys = 0) {
+        SendMessageW(form_.Handle(), message, keys, MAKELPARAM(x, y));
+    }
+    void ClickLink() {
+        Send(WM_LBUTTONDOWN, 12, 12, MK_LBUTTON);
+        Send(WM_LBUTTONUP, 12, 12);
+    }
+
+    LinkForm form_;
+    int clicks_ = 0, enters_ = 0, leaves_ = 0;
+    tk::ShellFunction previousShell_ = nullptr;
+};
+
+TEST_F(LinkLabelTest, ClickOpensTheTargetThenRaisesOnClick) {
+    struct Case {
+        const char* Url;
+        const char* Subject;
+        const wchar_t* Opened;  // null: nothing
+    };
+    const Case cases[] = {
+        {"", "", nullptr},
+        {"http://marksmith.example.org", "", L"http://marksmith.example.org"},
+        {"mailto:someone@example.org", "", L"mailto:someone@example.org"},
+        {"mailto:someone@example.org", "Hello there", L"mailto:someone@example.org?Subject=Hello there"},
+        {"http://marksmith.example.org", "ignored", L"http://marksmith.example.org"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Url + std::string(" / ") + c.Subject);
+        g_shellCalls.clear();
+        clicks_ = 0;
+        form_.link.URL = c.Url;
+        form_.link.Subject = c.Subject;
+        ClickLink();
+        EXPECT_EQ(clicks_, 1);
+        if (!c.Opened) {
+            EXPECT_TRUE(g_shellCalls.empty());
+            continue;
+        }
+        ASSERT_EQ(g_shellCalls.size(), 1u);
+        EXPECT_EQ(g_shellCalls[0], (tk::ShellCall{nullptr, L"Open", c.Opened, L"", L"", SW_SHOWNORMAL}));
+    }
+}
+
+TEST_F(LinkLabelTest, HotTrackShowsTheSecondFontWhileThePointerIsOver) {
+    for (bool hotTrack : {true, false}) {
+        SCOPED_TRACE(hotTrack);
+        form_.link.HotTrack = hotTrack;
+        enters_ = leaves_ = 0;
+        Send(WM_MOUSEMOVE, 12, 12);
+        EXPECT_EQ(form_.link.GetFont().Color, hotTrack ? RGB(0, 0, 255) : RGB(0, 0, 128));
+        EXPECT_EQ(form_.link.FontHotTrack().Color, RGB(0, 0, 255)) << "the hot font itself is kept";
+        // A change while the pointer is over the link is undone when it leaves.
+        tk::Font changed = form_.link.GetFont();
+        changed.Bold = true;
+        form_.link.SetFont(changed);
+        Send(WM_MOUSEMOVE, 150, 50);
+        EXPECT_EQ(form_.link.GetFont().Color, RGB(0, 0, 128));
+        EXPECT_EQ(form_.link.GetFont().Bold, !hotTrack);
+        EXPECT_EQ(enters_, 1);
+        EXPECT_EQ(leaves_, 1);
+        tk::Font plain = form_.link.GetFont();
+        plain.Bold = false;
+        form_.link.SetFont(plain);
+    }
+}
+
+}  // namespace
+}  // namespace marksmith

@@ -1,0 +1,50 @@
+// The main program in-process: its forms created as the entry creates them,
+// with the recording library of the tests in place of keysnare.dll, so the
+// order of its calls can be read back. No shell call leaves the test.
+#pragma once
+
+#include "marksmith/Entry.h"
+#include "tests/win/TempFolder.h"
+#include "toolkit/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace marksmith::testing {
+
+using Lines = std::vector<std::string>;
+
+// Every shell call since the test began.
+extern std::vector<tk::ShellCall> g_shellCalls;
+
+// Takes a request to end the message loop off the queue; false if there is none.
+bool PeekQuit();
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void WriteSettings(const std::string& content);
+    std::wstring SettingsFile() const { return appData_.Path() + L"marksmith\\marksmith.ini"; }
+    std::string SettingsText() const { return ReadWholeFile(SettingsFile()); }
+
+    void Start();
+    void Stop() { forms_.reset(); }
+
+    // The library's calls and the shell calls, in their order, since the last look.
+    Lines Calls();
+
+    TempFolder appData_;
+    TempFolder logs_;
+    std::wstring logFile_ = logs_.Path() + L"calls.log";
+    ScopedEnv appDataEnv_{L"APPDATA", appData_.Bare()};
+    ScopedEnv logEnv_{L"MARKSMITH_TEST_CALL_LOG", logFile_};
+    std::optional<Forms> forms_;
+    tk::ShellFunction previousShell_ = nullptr;
+};
+
+}  // namespace marksmith::testing
