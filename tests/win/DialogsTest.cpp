@@ -88,6 +88,20 @@ TEST_F(OptionsDialogTest, TypingALetterMakesItTheHotKey) {
     EXPECT_TRUE(HotKeyFree('Z'));
 }
 
+TEST_F(OptionsDialogTest, ALetterHeldByAnotherProgramIsReported) {
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(RegisterHotKey(other, 5, MOD_WIN, 'Q'));
+    ShowOptions();
+    PressInBox('Q', L'q');
+    EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
+    EXPECT_EQ(frmMain->TrayIcon.BalloonHint,
+              L"Win+Q is already used by Windows or another program. Choose another letter in Options.");
+    EXPECT_EQ(Settings.HotKeyLetter, 81) << "the letter is kept";
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+Q\u00BB");
+    UnregisterHotKey(other, 5);
+    DestroyWindow(other);
+}
+
 TEST_F(OptionsDialogTest, AKeyThatChangesNoTextWaitsForTheNextShowing) {
     ShowOptions();
     PressInBox(VK_RIGHT);
