@@ -21,13 +21,19 @@ int main() {
         if (control) stream.push_back({marksmith::kVkRMenu, 0x38, true, true, false});
     }
 
+    // Every probe answers at once, as the cached answers of the hook do.
+    struct Environment {
+        bool ReceptorAlive() const { return true; }
+        bool ControlKeyDown() const { return true; }
+        bool ForegroundExcluded() const { return false; }
+    } environment;
     marksmith::KeySnareLogic logic;
     int swallowed = 0;
     const int passes = 2000;
     const auto start = std::chrono::steady_clock::now();
     for (int pass = 0; pass < passes; ++pass)
         for (const KeyEvent& event : stream)
-            swallowed += logic.OnEvent(event, true, marksmith::kVkRMenu, [] { return true; }).Swallow;
+            swallowed += logic.OnEvent(event, true, marksmith::kVkRMenu, environment).Swallow;
     const auto elapsed = std::chrono::steady_clock::now() - start;
     const double events = static_cast<double>(stream.size()) * passes;
     std::printf("decision per event: %.1f ns over %.0f events (%d swallowed)\n",

@@ -40,6 +40,19 @@ std::string ProfileIniStore::Read(const char* section, const char* key) {
     }
 }
 
+std::string ProfileIniStore::Section(const char* section) {
+    const std::wstring name = tk::Widen(section);
+    std::wstring entries(1024, L'\0');
+    for (;;) {
+        DWORD length = GetPrivateProfileSectionW(name.c_str(), entries.data(), static_cast<DWORD>(entries.size()),
+                                                 path_.c_str());
+        // A section that does not fit is reported as the buffer's size less two.
+        if (length + 2 < entries.size()) return tk::Narrow(std::wstring_view(entries.data(), length));
+        if (entries.size() >= (1u << 20)) return {};
+        entries.resize(entries.size() * 4);
+    }
+}
+
 bool ProfileIniStore::Write(const char* section, const char* key, const std::string& value) {
     return WritePrivateProfileStringW(tk::Widen(section).c_str(), tk::Widen(key).c_str(),
                                       tk::Widen(value).c_str(), path_.c_str()) != FALSE;

@@ -26,6 +26,8 @@ public:
     explicit ProfileIniStore(std::wstring path) : path_(std::move(path)) {}
     std::string Read(const char* section, const char* key) override;
     bool Write(const char* section, const char* key, const std::string& value) override;
+    // A whole section as UTF-8 "key=value" entries, each ended by a NUL.
+    std::string Section(const char* section);
 
 private:
     std::wstring path_;

@@ -41,11 +41,17 @@ constexpr bool IsAltOrWin(std::uint32_t vk) {
     return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
 }
 
+// What the hook asks of the system, each only when the answer matters:
+//   bool ReceptorAlive()       the main program's window exists: for a press
+//                              that would be reported
+//   bool ControlKeyDown()      the control key is physically down: for a
+//                              press while it is believed held
+//   bool ForegroundExcluded()  the foreground program is one in which the
+//                              control key keeps its ordinary meaning
 class KeySnareLogic {
 public:
-    // receptorAlive is asked only when a press would be reported.
-    template <typename Probe>
-    KeyDecision OnEvent(const KeyEvent& event, bool on, std::uint8_t controlKey, Probe&& receptorAlive) {
+    template <typename Environment>
+    KeyDecision OnEvent(const KeyEvent& event, bool on, std::uint8_t controlKey, Environment&& environment) {
         if (event.Ours || IsFakeAltGrCtrl(event)) return {};
         if (controlKey != controlKey_) {
             controlKey_ = controlKey;
@@ -61,8 +67,15 @@ public:
             return {false, true, false};
         }
 
+        if (controlHeld_ && on && !environment.ControlKeyDown()) {
+            // Its release never reached us (it went up on the secure desktop
+            // or the lock screen, or while the hook was away): believing it
+            // held would turn the user's keys into characters.
+            controlHeld_ = false;
+            swallowedSinceControlDown_ = false;
+        }
         KeyDecision decision;
-        if (controlHeld_ && on && receptorAlive()) {
+        if (controlHeld_ && on && !environment.ForegroundExcluded() && environment.ReceptorAlive()) {
             decision.Report = true;
             if (ActsOnKey(vk, event.ScanCode, event.Extended, shift_[0] || shift_[1])) {
                 swallowed_.set(vk);

@@ -3,9 +3,11 @@
 // (Windows silently drops a hook that is slow to answer). The hook only
 // decides and posts; the main program does the rest.
 #include "common/SettingsFile.h"
+#include "core/Exclusions.h"
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Input.h"
+#include "toolkit/Strings.h"
 
 #include <windows.h>
 
@@ -17,6 +19,8 @@ using marksmith::KeyDecision;
 using marksmith::KeyEvent;
 
 constexpr UINT kWmHookKey = 0x1400;
+// Asks the hook thread to install its hook anew.
+constexpr UINT kRenewHook = WM_APP + 1;
 constexpr char kReceptorName[] = "MarksmithReceptor";
 // dwExtraInfo of the events we inject ourselves: the hook lets them pass.
 constexpr ULONG_PTR kOurInput = 0x4B534E52;  // "KSNR"
@@ -29,18 +33,68 @@ std::atomic<std::uint8_t> g_controlKey{0};
 tk::UniqueHandle g_thread;
 DWORD g_threadId = 0;
 
+// The programs in which the control key keeps its meaning: written by the
+// exports, read by the hook thread, under the lock.
+SRWLOCK g_exclusionsLock = SRWLOCK_INIT;
+marksmith::ExclusionList g_exclusions;
+std::atomic<unsigned> g_exclusionsVersion{0};
+
 // Touched only on the hook thread.
 marksmith::KeySnareLogic g_logic;
 tk::UniqueHandle g_section;
 tk::UniqueView g_view;
 
-std::uint8_t ReadControlKey() {
+// Reads the control key and the excluded programs from the settings file.
+void ReadSettings() {
+    std::uint8_t controlKey = marksmith::kDefaultControlKey;
+    marksmith::ExclusionList exclusions;
     try {
         marksmith::ProfileIniStore store(marksmith::SettingsFilePath(marksmith::BuildSettingsFolder()));
-        return marksmith::ControlKeyFromSetting(marksmith::ReadInt(store, marksmith::kMainKey));
+        controlKey = marksmith::ControlKeyFromSetting(marksmith::ReadInt(store, marksmith::kMainKey));
+        exclusions = marksmith::ExclusionList::FromSection(store.Section(marksmith::kExcludeSection));
     } catch (...) {
-        return marksmith::kDefaultControlKey;
     }
+    g_controlKey = controlKey;
+    AcquireSRWLockExclusive(&g_exclusionsLock);
+    g_exclusions = std::move(exclusions);
+    ReleaseSRWLockExclusive(&g_exclusionsLock);
+    ++g_exclusionsVersion;
+}
+
+// The full path of the program that owns a window; empty if it cannot be had.
+std::string ProgramOf(HWND window) {
+    DWORD process = 0;
+    if (!GetWindowThreadProcessId(window, &process)) return {};
+    tk::UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+    if (!handle) return {};
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = static_cast<DWORD>(path.size());
+        if (QueryFullProcessImageNameW(handle.Get(), 0, path.data(), &length)) return tk::Narrow({path.data(), length});
+        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
+        path.resize(path.size() * 2);
+    }
+}
+
+// Whether the foreground program is excluded. The answer is kept per
+// foreground window, so the process is looked up once per window.
+bool ForegroundExcluded() {
+    static HWND window = nullptr;
+    static unsigned version = ~0u;
+    static bool excluded = false;
+    HWND foreground = GetForegroundWindow();
+    if (foreground == window && version == g_exclusionsVersion.load()) return excluded;
+    window = foreground;
+    version = g_exclusionsVersion.load();
+    AcquireSRWLockShared(&g_exclusionsLock);
+    const bool any = !g_exclusions.Empty();
+    ReleaseSRWLockShared(&g_exclusionsLock);
+    // The usual case, no list, costs no process query.
+    const std::string program = any && foreground ? ProgramOf(foreground) : std::string();
+    AcquireSRWLockShared(&g_exclusionsLock);
+    excluded = !program.empty() && g_exclusions.Excludes(program);
+    ReleaseSRWLockShared(&g_exclusionsLock);
+    return excluded;
 }
 
 // The receptor window, if it exists and belongs to the process that loaded
@@ -83,13 +137,18 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
         const KeyEvent event{key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0,
                              (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
-        HWND receptor = nullptr;
+        struct Environment {
+            HWND Receptor = nullptr;
+            bool ReceptorAlive() {
+                Receptor = FindReceptor();
+                return Receptor != nullptr;
+            }
+            bool ControlKeyDown() const { return GetAsyncKeyState(g_controlKey.load()) < 0; }
+            bool ForegroundExcluded() const { return ::ForegroundExcluded(); }
+        } environment;
         const KeyDecision decision =
-            g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), [&] {
-                receptor = FindReceptor();
-                return receptor != nullptr;
-            });
-        if (decision.Report) PostMessageW(receptor, kWmHookKey, key.vkCode, KeyDownLParam(key));
+            g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), environment);
+        if (decision.Report) PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key));
         if (decision.MaskThenRelease) InjectMaskedRelease(key);
         if (decision.Swallow) return 1;
     }
@@ -102,7 +161,18 @@ DWORD WINAPI HookThread(void* ready) {
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
     tk::UniqueHook hook(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
     SetEvent(static_cast<HANDLE>(ready));
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == kRenewHook) {
+            // Windows drops a hook that missed its time limit (after sleep,
+            // for instance) without a word; a new one takes its place. The
+            // decision state stays, so no key is swallowed twice.
+            hook.Reset();
+            hook.Reset(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
+            SetEvent(reinterpret_cast<HANDLE>(message.lParam));
+            continue;
+        }
+        DispatchMessageW(&message);
+    }
     hook.Reset();
     g_view.Reset();
     g_section.Reset();
@@ -113,7 +183,7 @@ DWORD WINAPI HookThread(void* ready) {
 
 void StartHookThread() {
     if (g_thread) return;
-    g_controlKey = ReadControlKey();
+    ReadSettings();
     HMODULE self = nullptr;
     if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS,
                             reinterpret_cast<LPCWSTR>(&StartHookThread), &self))
@@ -138,7 +208,7 @@ void WINAPI HookOn() {
 
 void WINAPI HookOff() {
     g_on = false;
-    if (g_controlKey == 0) g_controlKey = ReadControlKey();
+    if (g_controlKey == 0) ReadSettings();
 }
 
 void WINAPI TurnOff() {
@@ -150,7 +220,15 @@ void WINAPI TurnOff() {
     g_threadId = 0;
 }
 
-void WINAPI GetMainKey() { g_controlKey = ReadControlKey(); }
+void WINAPI GetMainKey() { ReadSettings(); }
+
+// Installs the hook anew on its thread, if it runs, and returns once it is in place.
+void WINAPI RenewHook() {
+    if (!g_thread) return;
+    tk::UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!done || !PostThreadMessageW(g_threadId, kRenewHook, 0, reinterpret_cast<LPARAM>(done.Get()))) return;
+    WaitForSingleObject(done.Get(), 5000);
+}
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {
     if (reason == DLL_PROCESS_ATTACH) {

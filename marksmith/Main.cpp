@@ -1,3 +1,7 @@
 #include "Entry.h"
+#include "toolkit/Application.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return marksmith::MarksmithMain(GetCommandLineW()); }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    tk::RestrictDllSearchToSystem();
+    return marksmith::MarksmithMain(GetCommandLineW());
+}

@@ -11,6 +11,8 @@
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
 
+#include <wtsapi32.h>
+
 #include <stdexcept>
 
 namespace marksmith {
@@ -52,9 +54,14 @@ TfrmMain::TfrmMain() {
     TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };
     TrayIcon.SetImageIndex(kPictureOff);
     TrayIcon.SetVisible(true);
+    // For WM_WTSSESSION_CHANGE: an unlock may have cost the hook.
+    sessionNotifications_ = WTSRegisterSessionNotification(Handle(), NOTIFY_FOR_THIS_SESSION) != FALSE;
 }
 
-TfrmMain::~TfrmMain() { RunExitSequence(); }
+TfrmMain::~TfrmMain() {
+    RunExitSequence();
+    if (sessionNotifications_) WTSUnRegisterSessionNotification(Handle());
+}
 
 void TfrmMain::RunExitSequence() {
     if (exitSequenceRun_) return;
@@ -95,6 +102,7 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     TurnOff = entry("TurnOff");
     GetMainKey = entry("GetMainKey");
     if (!LibraryBound()) throw std::runtime_error("Can't find the required DLL functions");
+    RenewHookEntry = entry("RenewHook");
 }
 
 void TfrmMain::CreateReceptor() {
@@ -176,6 +184,10 @@ void TfrmMain::CallGetMainKey() {
     if (LibraryBound()) GetMainKey();
 }
 
+void TfrmMain::RenewHook() {
+    if (Settings.Activated && LibraryBound() && RenewHookEntry) RenewHookEntry();
+}
+
 void TfrmMain::TrayIconDblClick() { actActivateExecute(); }
 
 void TfrmMain::actActivateExecute() {
@@ -218,6 +230,12 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return WMHotKey(wParam, lParam);
         case WM_QUERYENDSESSION:
             return TRUE;
+        case WM_POWERBROADCAST:
+            if (wParam == PBT_APMRESUMEAUTOMATIC || wParam == PBT_APMRESUMESUSPEND) RenewHook();
+            return TRUE;
+        case WM_WTSSESSION_CHANGE:
+            if (wParam == WTS_SESSION_UNLOCK) RenewHook();
+            return 0;
         case WM_ENDSESSION:
             // The session ends and the process with it: keep the user's state.
             if (wParam) RunExitSequence();

@@ -47,6 +47,9 @@ public:
     void UnregisterEnableHotKey();
     // Makes the hook library take up the control key just saved, if it is bound.
     void CallGetMainKey();
+    // After a resume or an unlock, while typing is on: Windows may have
+    // dropped the library's hook without a word, so it installs a new one.
+    void RenewHook();
 
     void TrayIconDblClick();
     void actActivateExecute();
@@ -82,7 +85,10 @@ private:
     Entry TurnOff = nullptr;
     Entry HookOff = nullptr;
     Entry GetMainKey = nullptr;
+    // Optional: a library without it is still bound.
+    Entry RenewHookEntry = nullptr;
     bool exitSequenceRun_ = false;
+    bool sessionNotifications_ = false;
 };
 
 extern TfrmMain* frmMain;

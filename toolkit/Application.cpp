@@ -7,6 +7,14 @@
 
 namespace tk {
 
+void RestrictDllSearchToSystem() {
+    // Looked up, not linked: Windows 7 has it only with an update.
+    using Function = BOOL(WINAPI*)(DWORD);
+    auto restrict = reinterpret_cast<Function>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "SetDefaultDllDirectories")));
+    if (restrict) restrict(LOAD_LIBRARY_SEARCH_SYSTEM32);
+}
+
 Application& Application::Instance() {
     static Application application;
     return application;

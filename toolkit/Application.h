@@ -14,6 +14,12 @@ namespace tk {
 
 class Form;
 
+// System DLLs loaded by name (the delay loads of the shell and of the common
+// controls among them) are then looked for in System32 only, never in the
+// program's own folder, where a planted DLL may lie when the program is run
+// from a Downloads folder. Call first thing, before any window exists.
+void RestrictDllSearchToSystem();
+
 class Application {
 public:
     static Application& Instance();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
 #include <vector>
 
 namespace marksmith {
@@ -144,15 +145,26 @@ const Sequence kSequences[] = {
       {Down(0xBD, kScanMinus), true, true, false}}},
 };
 
+// The system as a sequence sees it; counts how often each question is asked.
+struct FakeEnvironment {
+    bool Receptor = true;
+    bool ControlDown = true;
+    bool Excluded = false;
+    int Asked[3] = {};
+    bool ReceptorAlive() { return ++Asked[0], Receptor; }
+    bool ControlKeyDown() { return ++Asked[1], ControlDown; }
+    bool ForegroundExcluded() { return ++Asked[2], Excluded; }
+};
+
 TEST(KeySnareLogic, EventSequencesGiveTheirDecisions) {
     for (const Sequence& sequence : kSequences) {
         SCOPED_TRACE(sequence.Name);
         KeySnareLogic logic;
+        FakeEnvironment environment{sequence.ReceptorAlive};
         int index = 0;
         for (const Step& step : sequence.Steps) {
             SCOPED_TRACE(testing::Message() << "step " << index++);
-            KeyDecision decision = logic.OnEvent(step.Event, sequence.On, sequence.ControlKey,
-                                                 [&] { return sequence.ReceptorAlive; });
+            KeyDecision decision = logic.OnEvent(step.Event, sequence.On, sequence.ControlKey, environment);
             EXPECT_EQ(decision.Report, step.Report);
             EXPECT_EQ(decision.Swallow, step.Swallow);
             EXPECT_EQ(decision.MaskThenRelease, step.MaskThenRelease);
@@ -160,20 +172,70 @@ TEST(KeySnareLogic, EventSequencesGiveTheirDecisions) {
     }
 }
 
-TEST(KeySnareLogic, ReceptorIsAskedOnlyForReportablePresses) {
+TEST(KeySnareLogic, TheSystemIsAskedOnlyForPressesWhileTheControlKeyIsHeld) {
     KeySnareLogic logic;
-    int asked = 0;
-    auto probe = [&] { ++asked; return true; };
-    logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, probe);
-    logic.OnEvent(kAltGrDown, true, kVkRMenu, probe);
-    EXPECT_EQ(asked, 0);
-    logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, probe);
-    EXPECT_EQ(asked, 1);
+    FakeEnvironment environment;
+    logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, environment);
+    logic.OnEvent(Up(0xBD, kScanMinus), true, kVkRMenu, environment);
+    logic.OnEvent(kAltGrDown, true, kVkRMenu, environment);
+    EXPECT_EQ(environment.Asked[0] + environment.Asked[1] + environment.Asked[2], 0);
+    logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, environment);
+    logic.OnEvent(Up(0xBD, kScanMinus), true, kVkRMenu, environment);
+    EXPECT_EQ(environment.Asked[0], 1);
+    EXPECT_EQ(environment.Asked[1], 1);
+    EXPECT_EQ(environment.Asked[2], 1);
+    logic.OnEvent(Down(0xBD, kScanMinus), false, kVkRMenu, environment);  // switched off: nothing to decide
+    EXPECT_EQ(environment.Asked[0] + environment.Asked[1] + environment.Asked[2], 3);
+}
+
+// For each control key: its release is lost, so the hook believes it held;
+// the next press finds it physically up and passes.
+TEST(KeySnareLogic, AControlKeyWhoseReleaseWasLostIsForgotten) {
+    for (const auto& [vk, scan, extended] : {std::tuple{kVkRMenu, kScanAlt, true},
+                                             std::tuple{kVkLControl, kScanCtrl, false},
+                                             std::tuple{0xA3u, kScanCtrl, true},
+                                             std::tuple{kVkLWin, kScanWin, true},
+                                             std::tuple{kVkRWin, 0x5Cu, true}}) {
+        SCOPED_TRACE(vk);
+        KeySnareLogic logic;
+        FakeEnvironment environment;
+        const auto control = static_cast<std::uint8_t>(vk);
+        logic.OnEvent(Down(vk, scan, extended), true, control, environment);
+        KeyDecision typed = logic.OnEvent(Down(0xBD, kScanMinus), true, control, environment);
+        EXPECT_TRUE(typed.Report && typed.Swallow);
+        logic.OnEvent(Up(0xBD, kScanMinus), true, control, environment);
+        environment.ControlDown = false;  // its release went elsewhere
+        KeyDecision press = logic.OnEvent(Down(0xBD, kScanMinus), true, control, environment);
+        EXPECT_FALSE(press.Report);
+        EXPECT_FALSE(press.Swallow);
+        EXPECT_FALSE(logic.ControlHeld());
+        EXPECT_FALSE(logic.OnEvent(Up(0xBD, kScanMinus), true, control, environment).Swallow);
+        // No mask for a release that never comes; the next real hold works.
+        environment.ControlDown = true;
+        logic.OnEvent(Down(vk, scan, extended), true, control, environment);
+        EXPECT_TRUE(logic.OnEvent(Down(0xBD, kScanMinus), true, control, environment).Swallow);
+        KeyDecision release = logic.OnEvent(Up(vk, scan, extended), true, control, environment);
+        EXPECT_EQ(release.MaskThenRelease, IsAltOrWin(vk));
+    }
+}
+
+TEST(KeySnareLogic, InAnExcludedProgramNothingIsReportedOrSwallowed) {
+    KeySnareLogic logic;
+    FakeEnvironment environment;
+    environment.Excluded = true;
+    logic.OnEvent(kAltGrDown, true, kVkRMenu, environment);
+    for (const KeyEvent& event : {Down(0xBD, kScanMinus), Up(0xBD, kScanMinus), Down(kVkF1, kScanF1)}) {
+        KeyDecision decision = logic.OnEvent(event, true, kVkRMenu, environment);
+        EXPECT_FALSE(decision.Report || decision.Swallow || decision.MaskThenRelease);
+    }
+    EXPECT_EQ(environment.Asked[0], 0) << "the receptor is not looked for";
+    KeyDecision release = logic.OnEvent(kAltGrUp, true, kVkRMenu, environment);
+    EXPECT_FALSE(release.Swallow) << "Alt's own release reaches the program";
 }
 
 TEST(KeySnareLogic, ChangingTheControlKeyForgetsTheHeldState) {
     KeySnareLogic logic;
-    auto alive = [] { return true; };
+    FakeEnvironment alive;
     logic.OnEvent(kAltGrDown, true, kVkRMenu, alive);
     EXPECT_TRUE(logic.ControlHeld());
     KeyDecision decision = logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRWin, alive);

@@ -6,12 +6,16 @@
 #include "marksmith/Settings.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
+#include "toolkit/Application.h"
 #include "toolkit/Input.h"
 #include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
+
+#include <wtsapi32.h>
 
 namespace marksmith {
 namespace {
@@ -359,6 +363,66 @@ TEST_F(HookLibraryTest, ControlKeyFollowsTheSettingsFileAtGetMainKey) {
     getMainKey();
     EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
     EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty());
+}
+
+TEST_F(HookLibraryTest, AfterAResumeTheRenewedHookTypesOnce) {
+    Settings.Activated = true;
+    for (auto [message, event] : {std::pair<UINT, WPARAM>{WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC},
+                                  {WM_POWERBROADCAST, PBT_APMRESUMESUSPEND},
+                                  {WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK}}) {
+        SCOPED_TRACE(event);
+        SendMessageW(form_->Handle(), message, event, 0);
+        // Typing goes on through the new hook, one character a key.
+        EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    }
+    // Renewed between a swallowed press and its release: the release stays swallowed.
+    SendInput(2, std::vector<INPUT>{tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY),
+                                    tk::KeyInput(VK_OEM_MINUS, 0x0C, 0)}.data(), sizeof(INPUT));
+    SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    EXPECT_EQ(Type({tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),
+                    tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)}),
+              Chars(u'\u2014'));
+    recorder_.TakeKeyPresses();
+}
+
+TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
+    const std::wstring file = appData_.Path() + L"marksmith\\marksmith.ini";
+    CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    ASSERT_NE(getMainKey, nullptr);
+    struct Case {
+        const char* Section;
+        bool Excluded;
+    };
+    const Case cases[] = {
+        {"[Exclude]\r\nWIN_TESTS.EXE=1\r\n", true},   // this program, the recorder's
+        {"[Exclude]\r\nnotepad.exe=1\r\n", false},    // another one
+        {"[Exclude]\r\nwin_tests.exe=0\r\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Section);
+        testing::WriteWholeFile(file, c.Section);
+        getMainKey();
+        recorder_.TakeKeyPresses();
+        const auto typed = Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C)));
+        const auto presses = recorder_.TakeKeyPresses();
+        const bool minusArrived = std::find(presses.begin(), presses.end(), VK_OEM_MINUS) != presses.end();
+        EXPECT_EQ(typed, c.Excluded ? std::vector<Received>{} : Chars(u'\u2014'));
+        EXPECT_EQ(minusArrived, c.Excluded) << "the plain key reaches the program only there";
+    }
+}
+
+TEST(DllSearch, RestrictedToSystemFoldersTheProgramFolderIsNotSearched) {
+    // A DLL beside the test program stands for one planted in a Downloads folder.
+    HMODULE before = LoadLibraryW(L"no_exports.dll");
+    ASSERT_NE(before, nullptr);
+    FreeLibrary(before);
+    tk::RestrictDllSearchToSystem();
+    EXPECT_EQ(LoadLibraryW(L"no_exports.dll"), nullptr);
+    EXPECT_NE(LoadLibraryW(L"version.dll"), nullptr) << "system DLLs are still found";
+    HMODULE byPath = LoadLibraryW(BuildPath(MARKSMITH_TESTS_DIR, L"no_exports.dll").c_str());
+    EXPECT_NE(byPath, nullptr) << "a full path still loads";
 }
 
 }  // namespace

@@ -38,6 +38,11 @@ bool Recorder::WaitForMarkerKey() {
     return seen;
 }
 
+std::vector<WPARAM> Recorder::TakeKeyPresses() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(keyPresses_, {});
+}
+
 LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Recorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (self && (message == WM_CHAR || message == WM_IME_CHAR || message == kMarker)) {
@@ -54,6 +59,10 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
         ++self->markerKeys_;
         self->changed_.notify_all();
         return 0;
+    }
+    if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
+        std::lock_guard lock(self->mutex_);
+        self->keyPresses_.push_back(wParam);
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);

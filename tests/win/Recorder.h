@@ -38,6 +38,10 @@ public:
     // which input sent after other keys reaches only once they are through.
     bool WaitForMarkerKey();
 
+    // The virtual keys of the presses that reached the window (system keys
+    // included, the marker key not), since the last call.
+    std::vector<WPARAM> TakeKeyPresses();
+
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
     void Run(std::wstring title);
@@ -50,6 +54,7 @@ private:
     std::vector<Received> received_;
     int markers_ = 0;
     int markerKeys_ = 0;
+    std::vector<WPARAM> keyPresses_;
 };
 
 // Handles every message waiting for this thread.

@@ -35,6 +35,7 @@ __declspec(dllexport) void WINAPI HookOn() { Record("HookOn"); }
 __declspec(dllexport) void WINAPI HookOff() { Record("HookOff"); }
 __declspec(dllexport) void WINAPI TurnOff() { Record(SettingsFileExists() ? "TurnOff, settings saved" : "TurnOff"); }
 __declspec(dllexport) void WINAPI GetMainKey() { Record("GetMainKey"); }
+__declspec(dllexport) void WINAPI RenewHook() { Record("RenewHook"); }
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
     if (reason == DLL_PROCESS_DETACH) Record("unloaded");

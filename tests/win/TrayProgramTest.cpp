@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <shellapi.h>
+#include <wtsapi32.h>
 
 #include <optional>
 #include <sstream>
@@ -254,6 +255,31 @@ TEST_F(TrayProgramTest, EndOfSessionRunsTheExitSequenceOnce) {
     EXPECT_NE(ReadWholeFile(SettingsFile()).find("Starts=1\r\n"), std::string::npos);
     Stop();
     EXPECT_EQ(Calls(), Lines{});
+}
+
+TEST_F(TrayProgramTest, ResumeAndUnlockRenewTheHookWhileTypingIsOn) {
+    Start();
+    struct Case {
+        UINT Message;
+        WPARAM Event;
+        bool Renews;
+    };
+    constexpr Case cases[] = {
+        {WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, true},
+        {WM_POWERBROADCAST, PBT_APMRESUMESUSPEND, true},
+        {WM_POWERBROADCAST, PBT_APMSUSPEND, false},
+        {WM_WTSSESSION_CHANGE, WTS_SESSION_UNLOCK, true},
+        {WM_WTSSESSION_CHANGE, WTS_SESSION_LOCK, false},
+    };
+    for (bool on : {true, false}) {
+        if (Settings.Activated != on) frmMain->actActivateExecute();
+        Calls();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(::testing::Message() << c.Message << "/" << c.Event << " typing " << (on ? "on" : "off"));
+            SendMessageW(frmMain->Handle(), c.Message, c.Event, 0);
+            EXPECT_EQ(Calls(), c.Renews && on ? Lines{"RenewHook"} : Lines{});
+        }
+    }
 }
 
 // The error box as the user sees it: caption and text read from the window.
