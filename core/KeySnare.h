@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLMenu = 0xA4, 
 // release so that it opens no menu.
 inline constexpr std::uint32_t kVkMask = 0xE8;
 
+// dwExtraInfo of the events Marksmith injects itself: the hook lets them pass.
+inline constexpr std::uintptr_t kOurInputMark = 0x4B534E52;  // "KSNR"
+
 // On layouts with AltGr, Windows sends this Left Ctrl just before Right Alt.
 inline constexpr std::uint32_t kFakeAltGrCtrlScan = 0x21D;
 
@@ -31,6 +34,7 @@ struct KeyDecision {
     bool Report = false;          // post the press to the main program
     bool Swallow = false;         // keep it from the application
     bool MaskThenRelease = false;  // swallow, then inject the mask key and this release
+    bool ReleaseAgain = false;     // let it pass, then inject this key's release
 };
 
 // Whether the main program acts on this press: a key with a character for the
@@ -52,7 +56,16 @@ class KeySnareLogic {
 public:
     template <typename Environment>
     KeyDecision OnEvent(const KeyEvent& event, bool on, std::uint8_t controlKey, Environment&& environment) {
-        if (event.Ours || IsFakeAltGrCtrl(event)) return {};
+        const std::uint32_t altSide = event.Vk == kVkRMenu ? 1 : event.Vk == kVkLMenu ? 0 : 2;
+        if (event.Ours) {
+            // The main program presses Alt again after typing through the input
+            // stream; if the user let go of it meanwhile, it must not stay down.
+            KeyDecision decision;
+            decision.ReleaseAgain = altSide < 2 && !event.Up && !altDown_[altSide];
+            return decision;
+        }
+        if (altSide < 2) altDown_[altSide] = !event.Up;
+        if (IsFakeAltGrCtrl(event)) return {};
         if (controlKey != controlKey_) {
             controlKey_ = controlKey;
             controlHeld_ = false;
@@ -111,6 +124,7 @@ private:
     bool controlHeld_ = false;
     bool swallowedSinceControlDown_ = false;
     bool shift_[2] = {false, false};
+    bool altDown_[2] = {false, false};  // left, right: as the user holds them
     std::bitset<256> swallowed_;
 };
 

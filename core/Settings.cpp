@@ -80,6 +80,7 @@ void LoadMainSettings(IniStore& store, MainSettings& settings) {
     settings.Starts = ReadInt(store, kStarts);
     settings.Activated = ReadBool(store, kActivated);
     settings.MinAlphaValue = ReadInt(store, kMinAlphaValue);
+    settings.Delivery = ReadInt(store, kDelivery);
 }
 
 bool SaveMainSettings(IniStore& store, const MainSettings& settings) {

@@ -22,6 +22,8 @@ inline constexpr SettingKey kHotKeyLetter{"Options", "HotKeyLetter", 90};
 inline constexpr SettingKey kStarts{"Options", "Starts", 0};
 inline constexpr SettingKey kActivated{"Options", "Activated", 1};
 inline constexpr SettingKey kMinAlphaValue{"Keyboard", "MinAlphaValue", 50};
+// How characters reach their target (core/Delivery.h); read, never written.
+inline constexpr SettingKey kDelivery{"Options", "Delivery", 0};
 inline constexpr SettingKey kAlphaBlendValue{"Keyboard", "AlphaBlendValue", 255};
 inline constexpr SettingKey kTop{"Keyboard", "Top", 200};
 inline constexpr SettingKey kLeft{"Keyboard", "Left", 200};
@@ -61,6 +63,7 @@ struct MainSettings {
     std::int32_t Starts = 0;
     bool Activated = false;
     std::int32_t MinAlphaValue = 0;
+    std::int32_t Delivery = 0;  // read at start only: a save never writes it
 };
 
 void LoadMainSettings(IniStore& store, MainSettings& settings);

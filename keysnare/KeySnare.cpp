@@ -23,7 +23,7 @@ constexpr UINT kWmHookKey = 0x1400;
 constexpr UINT kRenewHook = WM_APP + 1;
 constexpr char kReceptorName[] = "MarksmithReceptor";
 // dwExtraInfo of the events we inject ourselves: the hook lets them pass.
-constexpr ULONG_PTR kOurInput = 0x4B534E52;  // "KSNR"
+constexpr ULONG_PTR kOurInput = marksmith::kOurInputMark;
 
 HMODULE g_module = nullptr;
 std::atomic<bool> g_on{false};
@@ -150,6 +150,12 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
             g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), environment);
         if (decision.Report) PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key));
         if (decision.MaskThenRelease) InjectMaskedRelease(key);
+        if (decision.ReleaseAgain) {
+            const DWORD extended = (key.flags & LLKHF_EXTENDED) ? KEYEVENTF_EXTENDEDKEY : 0;
+            INPUT release = tk::KeyInput(static_cast<WORD>(key.vkCode), static_cast<WORD>(key.scanCode),
+                                         KEYEVENTF_KEYUP | extended, kOurInput);
+            SendInput(1, &release, sizeof release);
+        }
         if (decision.Swallow) return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);

@@ -1,8 +1,14 @@
 #include "CharMap.h"
 
+#include "Settings.h"
 #include "core/CharTable.h"
+#include "core/Delivery.h"
+#include "core/KeySnare.h"
+#include "toolkit/Input.h"
+#include "toolkit/Strings.h"
 
 #include <cstring>
+#include <vector>
 
 namespace marksmith {
 
@@ -16,11 +22,48 @@ HWND FindTargetWindow() {
     return info.hwndFocus;
 }
 
+namespace {
+
+std::string ClassOf(HWND window) {
+    wchar_t name[256] = {};
+    const int length = window ? GetClassNameW(window, name, 256) : 0;
+    return tk::Narrow({name, static_cast<size_t>(length)});
+}
+
+// Types the character as if from the keyboard, marked as ours so the hook
+// lets it pass.
+void SendThroughInputStream(char16_t character) {
+    const HeldModifiers held{GetAsyncKeyState(VK_LMENU) < 0, GetAsyncKeyState(VK_RMENU) < 0,
+                             GetAsyncKeyState(VK_CONTROL) < 0};
+    std::vector<INPUT> inputs;
+    for (const InjectedKey& key : InputStreamSequence(character, held)) {
+        const DWORD up = key.Up ? KEYEVENTF_KEYUP : 0;
+        if (key.What == InjectedKey::Character) {
+            inputs.push_back(tk::KeyInput(0, key.Code, KEYEVENTF_UNICODE | up, kOurInputMark));
+        } else {
+            const auto scan = static_cast<WORD>(MapVirtualKeyW(key.Code, MAPVK_VK_TO_VSC));
+            inputs.push_back(
+                tk::KeyInput(key.Code, scan, up | (key.Extended ? KEYEVENTF_EXTENDEDKEY : 0), kOurInputMark));
+        }
+    }
+    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+}
+
+}  // namespace
+
 void SendTypographicChar(char key) {
     HWND target = FindTargetWindow();
     const bool shift = GetKeyState(VK_SHIFT) < 0;
     const CharRow* row = FindCharRow(key, shift);
     if (!row) return;
+
+    // Windowless XAML hosts drop posted characters: they read the input stream.
+    const DeliveryRoute route =
+        ChooseRoute(DeliveryFromSetting(Settings.Delivery), ClassOf(target ? target : GetForegroundWindow()));
+    if (route == DeliveryRoute::InputStream) {
+        SendThroughInputStream(RowCharacter(*row));
+        return;
+    }
 
     // Mozilla's windows take typed characters as IME characters.
     char title[4097] = {};

@@ -110,6 +110,18 @@ TEST(MainSettings, StoredValuesAreNarrowedAsDocumented) {
     }
 }
 
+TEST(MainSettings, DeliveryIsReadByTheIntegerRulesAndNeverWritten) {
+    for (const auto& [text, expected] : {std::pair<const char*, int>{"2", 2}, {"0x1", 1}, {"yes", 0}, {"", 0}}) {
+        MemoryStore store;
+        store.Values[{"Options", "Delivery"}] = text;
+        MainSettings settings;
+        LoadMainSettings(store, settings);
+        EXPECT_EQ(settings.Delivery, expected) << text;
+        SaveMainSettings(store, settings);
+        for (const std::string& write : store.Writes) EXPECT_EQ(write.find("Delivery"), std::string::npos);
+    }
+}
+
 TEST(MainSettings, SaveWritesEveryKeyInFileOrder) {
     MemoryStore store;
     MainSettings settings{165, 90, 1, true, 50};

@@ -1,6 +1,10 @@
 // A small Windows program the end-to-end tests drive:
 //   helper target FILE      a window with an edit box; every change of its text
 //                           is written to FILE as UTF-8
+//   helper host FILE        a window of the class that UWP apps type into,
+//                           without an edit box; writes every character it
+//                           gets to FILE as UTF-8, those that did not come
+//                           from the input stream (a VK_PACKET key) after "~"
 //   helper text TITLE       prints, as UTF-8, the text of the first edit box of
 //                           the top-level window whose title contains TITLE
 //   helper wait-receptor    waits (at most 20 s) until the main program has
@@ -29,6 +33,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -94,6 +99,49 @@ int RunTarget(const wchar_t* output) {
                                   windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
     SetFocus(g_edit);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}
+
+std::wstring g_hostText;
+bool g_packetPressed = false;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+            g_packetPressed = wParam == VK_PACKET;
+            break;
+        case WM_CHAR:
+        case WM_SYSCHAR:
+            if (!std::exchange(g_packetPressed, false)) g_hostText += L'~';
+            g_hostText += static_cast<wchar_t>(wParam);
+            WriteFileAtomically(g_outputPath, Utf8(g_hostText));
+            return 0;
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunHost(const wchar_t* output) {
+    g_outputPath = output;
+    WriteFileAtomically(g_outputPath, "");
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Windows.UI.Core.CoreWindow";
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith modern host",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr,
+                                  windowClass.hInstance, nullptr);
+    SetForegroundWindow(window);
+    SetFocus(window);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
@@ -255,6 +303,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"target" && argc > 2) return RunTarget(argv[2]);
     if (command == L"text" && argc > 2) return PrintText(argv[2]);
+    if (command == L"host" && argc > 2) return RunHost(argv[2]);
     if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
     if (command == L"receptor") return marksmith::testing::ReceptorAnswers() ? 0 : 1;
     if (command == L"window" && argc > 2) return PrintWindow(argv[2], argc > 3 ? argv[3] : L"");
@@ -263,7 +312,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
     std::fputs("usage: helper target FILE | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "host FILE | child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -314,18 +314,24 @@ protected:
 
     // Sends the keys and a marker key behind them; once the marker is through,
     // so is every report the keys caused.
-    std::vector<Received> Type(std::vector<INPUT> inputs) {
+    std::vector<Received> Type(std::vector<INPUT> inputs) { return TypeInto(recorder_, std::move(inputs)); }
+    static std::vector<Received> TypeInto(Recorder& target, std::vector<INPUT> inputs) {
         inputs.push_back(tk::KeyInput(VK_F24, 0x76, 0));
         inputs.push_back(tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP));
         EXPECT_EQ(SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT)), inputs.size());
-        EXPECT_TRUE(recorder_.WaitForMarkerKey());
-        PumpMessages();
-        return recorder_.Drain();
+        EXPECT_TRUE(target.WaitForMarkerKey());
+        PumpMessages();  // our reports, which the marker may have overtaken
+        // Whatever our delivery injected went in behind the marker.
+        inputs = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
+        EXPECT_EQ(SendInput(2, inputs.data(), sizeof(INPUT)), 2u);
+        EXPECT_TRUE(target.WaitForMarkerKey());
+        return target.Drain();
     }
 
     static std::vector<INPUT> WithControlKey(WORD vk, WORD scan, std::vector<INPUT> keys) {
-        keys.insert(keys.begin(), tk::KeyInput(vk, scan, KEYEVENTF_EXTENDEDKEY));
-        keys.push_back(tk::KeyInput(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP));
+        const DWORD extended = vk == VK_LCONTROL ? 0 : KEYEVENTF_EXTENDEDKEY;
+        keys.insert(keys.begin(), tk::KeyInput(vk, scan, extended));
+        keys.push_back(tk::KeyInput(vk, scan, extended | KEYEVENTF_KEYUP));
         return keys;
     }
     static std::vector<INPUT> Press(WORD vk, WORD scan) {
@@ -410,6 +416,77 @@ TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
         const bool minusArrived = std::find(presses.begin(), presses.end(), VK_OEM_MINUS) != presses.end();
         EXPECT_EQ(typed, c.Excluded ? std::vector<Received>{} : Chars(u'\u2014'));
         EXPECT_EQ(minusArrived, c.Excluded) << "the plain key reaches the program only there";
+    }
+}
+
+// Characters of the input stream as the host sees them: message, character, route.
+std::vector<Received> FromInputStream(std::initializer_list<char16_t> characters) {
+    std::vector<Received> expected;
+    for (char16_t character : characters) expected.push_back({WM_CHAR, character, 0, true});
+    return expected;
+}
+
+TEST_F(HookLibraryTest, WindowlessHostsGetCharactersThroughTheInputStream) {
+    // Registers a class that windowless XAML hosts use, and turns keys into
+    // characters as such an application's loop does.
+    Recorder host(L"Modern host", L"Windows.UI.Core.CoreWindow", true);
+    const std::wstring folder = appData_.Path() + L"marksmith\\";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    struct ControlKey {
+        const wchar_t* Setting;
+        WORD Vk, Scan;
+    };
+    for (const ControlKey& control : {ControlKey{L"165", VK_RMENU, 0x38}, ControlKey{L"162", VK_LCONTROL, 0x1D}}) {
+        SCOPED_TRACE(control.Vk);
+        WritePrivateProfileStringW(L"Options", L"MainKey", control.Setting, (folder + L"marksmith.ini").c_str());
+        getMainKey();
+        host.BringToFront();
+        EXPECT_EQ(TypeInto(host, WithControlKey(control.Vk, control.Scan, Press(VK_OEM_MINUS, 0x0C))),
+                  FromInputStream({u'\u2014'}));
+        // Shift stays down until the report has been handled, as it does when
+        // a person types.
+        const DWORD extended = control.Vk == VK_LCONTROL ? 0 : KEYEVENTF_EXTENDEDKEY;
+        std::vector<INPUT> shifted = {tk::KeyInput(control.Vk, control.Scan, extended),
+                                      tk::KeyInput(VK_LSHIFT, 0x2A, 0)};
+        for (const INPUT& input : Press(VK_OEM_MINUS, 0x0C)) shifted.push_back(input);
+        EXPECT_EQ(TypeInto(host, shifted), FromInputStream({u'\u2013'}));
+        EXPECT_EQ(TypeInto(host, {tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP),
+                                  tk::KeyInput(control.Vk, control.Scan, extended | KEYEVENTF_KEYUP)}),
+                  std::vector<Received>{});
+        EXPECT_GE(GetAsyncKeyState(control.Vk), 0) << "the control key is not left down";
+        // A plain key still types: no menu loop, no Alt held in the application.
+        const auto plain = TypeInto(host, Press('X', 0x2D));
+        ASSERT_EQ(plain.size(), 1u);
+        EXPECT_EQ(plain[0].Message, static_cast<UINT>(WM_CHAR));
+        EXPECT_EQ(plain[0].WParam, static_cast<WPARAM>('x'));
+    }
+}
+
+TEST_F(HookLibraryTest, ClassicWindowsGetPostedCharactersAndTheSettingOverridesTheChoice) {
+    Recorder host(L"Modern host", L"Windows.UI.Core.CoreWindow", true);
+    Recorder classic(L"Classic", L"MarksmithClassicWindow", true);
+    struct Case {
+        int Delivery;
+        Recorder* Target;
+        std::vector<Received> Expected;
+    };
+    const Case cases[] = {
+        {0, &classic, Chars(u'\u2014')},
+        {1, &host, Chars(u'\u2014')},
+        {2, &classic, FromInputStream({u'\u2014'})},
+        {7, &host, FromInputStream({u'\u2014'})},  // no such value: chosen by the target
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Delivery);
+        Settings.Delivery = c.Delivery;
+        c.Target->BringToFront();
+
+        c.Target->TakeKeyPresses();
+        EXPECT_EQ(TypeInto(*c.Target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), c.Expected);
+        const auto presses = c.Target->TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_PACKET), c.Expected[0].ViaInput ? 1 : 0);
     }
 }
 

@@ -7,8 +7,8 @@ namespace marksmith::testing {
 
 constexpr UINT kMarker = WM_APP + 77;
 
-Recorder::Recorder(const std::wstring& title) {
-    thread_ = std::thread(&Recorder::Run, this, title);
+Recorder::Recorder(const std::wstring& title, const std::wstring& className, bool translate) {
+    thread_ = std::thread(&Recorder::Run, this, title, className, translate);
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return window_ != nullptr; });
 }
@@ -20,7 +20,13 @@ Recorder::~Recorder() {
 
 void Recorder::BringToFront() {
     SetForegroundWindow(window_);
-    for (int attempt = 0; attempt < 100 && GetForegroundWindow() != window_; ++attempt) Sleep(10);
+    // The focus moves on the window's own thread, a moment after the foreground.
+    auto focused = [this] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
+    };
+    for (int attempt = 0; attempt < 200 && !focused(); ++attempt) Sleep(10);
 }
 
 std::vector<Received> Recorder::Drain() {
@@ -45,16 +51,18 @@ std::vector<WPARAM> Recorder::TakeKeyPresses() {
 
 LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* self = reinterpret_cast<Recorder*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (self && (message == WM_CHAR || message == WM_IME_CHAR || message == kMarker)) {
+    if (self && (message == WM_CHAR || message == WM_SYSCHAR || message == WM_IME_CHAR || message == kMarker)) {
         std::lock_guard lock(self->mutex_);
-        if (message == kMarker)
+        if (message == kMarker) {
             ++self->markers_;
-        else
-            self->received_.push_back({message, wParam, lParam});
+        } else {
+            const bool viaInput = std::exchange(self->packetPressed_, false);
+            self->received_.push_back({message, wParam, viaInput ? 0 : lParam, viaInput});
+        }
         self->changed_.notify_all();
         return 0;
     }
-    if (self && message == WM_KEYDOWN && wParam == VK_F24) {
+    if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) && wParam == VK_F24) {
         std::lock_guard lock(self->mutex_);
         ++self->markerKeys_;
         self->changed_.notify_all();
@@ -63,16 +71,17 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
     if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
         std::lock_guard lock(self->mutex_);
         self->keyPresses_.push_back(wParam);
+        self->packetPressed_ = wParam == VK_PACKET;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-void Recorder::Run(std::wstring title) {
+void Recorder::Run(std::wstring title, std::wstring className, bool translate) {
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"MarksmithTestRecorder";
+    windowClass.lpszClassName = className.c_str();
     RegisterClassW(&windowClass);
     HWND window = CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
                                   10, 10, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
@@ -84,7 +93,10 @@ void Recorder::Run(std::wstring title) {
     }
     changed_.notify_all();
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (translate) TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
 }
 
 void PumpMessages() {

@@ -15,13 +15,17 @@ namespace marksmith::testing {
 struct Received {
     UINT Message;
     WPARAM WParam;
-    LPARAM LParam;
+    LPARAM LParam;        // 0 for a character from the input stream
+    bool ViaInput = false;  // translated from a VK_PACKET key, not posted
     bool operator==(const Received&) const = default;
 };
 
 class Recorder {
 public:
-    explicit Recorder(const std::wstring& title = L"Recorder");
+    // className: a class of our own by default; translate: the window's loop
+    // turns keys into characters, as an application's does.
+    explicit Recorder(const std::wstring& title = L"Recorder", const std::wstring& className = L"MarksmithTestRecorder",
+                      bool translate = false);
     ~Recorder();
 
     HWND Window() const { return window_; }
@@ -44,7 +48,7 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND, UINT, WPARAM, LPARAM);
-    void Run(std::wstring title);
+    void Run(std::wstring title, std::wstring className, bool translate);
 
     std::thread thread_;
     HWND window_ = nullptr;
@@ -55,6 +59,7 @@ private:
     int markers_ = 0;
     int markerKeys_ = 0;
     std::vector<WPARAM> keyPresses_;
+    bool packetPressed_ = false;
 };
 
 // Handles every message waiting for this thread.
