@@ -7,11 +7,9 @@
 namespace marksmith {
 
 std::wstring ReadEnvVar(const wchar_t* name) {
-    wchar_t buffer[261] = {};
-    DWORD length = GetEnvironmentVariableW(name, buffer, 260);
-    // A value that does not fit reports its needed size and counts as missing.
-    if (length == 0 || length >= 260) return {};
-    return buffer;
+    wchar_t value[kEnvValueCapacity];
+    const unsigned length = ReadEnvVarInto(name, value);
+    return std::wstring(value, length);
 }
 
 std::wstring BuildSettingsFolder() {

@@ -14,6 +14,16 @@ namespace marksmith {
 // into 259 characters.
 std::wstring ReadEnvVar(const wchar_t* name);
 
+// The same without allocating, for the hook library: the value's length, 0
+// when it is missing or does not fit.
+inline constexpr unsigned kEnvValueCapacity = 261;
+unsigned ReadEnvVarInto(const wchar_t* name, wchar_t (&value)[kEnvValueCapacity]);
+
+// "%APPDATA%\marksmith\marksmith.ini" without allocating (and without
+// creating the folder).
+inline constexpr unsigned kSettingsPathCapacity = kEnvValueCapacity + 32;
+void SettingsFilePathInto(wchar_t (&path)[kSettingsPathCapacity]);
+
 // "%APPDATA%\marksmith\", creating the marksmith folder (one level) if missing.
 std::wstring BuildSettingsFolder();
 

@@ -2,6 +2,8 @@
 
 #include "Settings.h"
 
+#include <algorithm>
+
 namespace marksmith {
 namespace {
 
@@ -11,38 +13,52 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::string Lower(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return lower;
+// The parts of a text before and after a place; a place past its end gives
+// the whole text and nothing (and nothing throws: the hook library has no
+// exceptions).
+std::string_view Before(std::string_view text, size_t place) { return {text.data(), std::min(place, text.size())}; }
+std::string_view After(std::string_view text, size_t place) {
+    return place < text.size() ? std::string_view(text.data() + place + 1, text.size() - place - 1)
+                               : std::string_view();
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (Lower(a[i]) != Lower(b[i])) return false;
+    return true;
 }
 
 }  // namespace
 
-ExclusionList ExclusionList::FromSection(std::string_view section) {
-    ExclusionList list;
-    while (!section.empty()) {
-        const size_t end = section.find('\0');
-        const std::string_view entry = section.substr(0, end);
-        section.remove_prefix(end == std::string_view::npos ? section.size() : end + 1);
+template <typename Visit>
+bool ExclusionList::AnyEntry(Visit&& visit) const {
+    std::string_view rest = section_;
+    while (!rest.empty()) {
+        const size_t end = rest.find('\0');
+        const std::string_view entry = Before(rest, end);
+        rest = After(rest, end);
         const size_t equals = entry.find('=');
-        const std::string_view key = Trim(entry.substr(0, equals));
+        const std::string_view key = Trim(Before(entry, equals));
         if (key.empty() || key.front() == ';') continue;
-        if (equals != std::string_view::npos && ParseIniInt(Trim(entry.substr(equals + 1))) == 0) continue;
-        list.entries_.push_back(Lower(key));
+        if (equals != std::string_view::npos && ParseIniInt(Trim(After(entry, equals))) == 0) continue;
+        if (visit(key)) return true;
     }
-    return list;
+    return false;
+}
+
+bool ExclusionList::Empty() const {
+    return !AnyEntry([](std::string_view) { return true; });
 }
 
 bool ExclusionList::Excludes(std::string_view programPath) const {
-    const std::string path = Lower(programPath);
-    const size_t slash = path.find_last_of("\\/");
-    const std::string_view name = slash == std::string::npos ? std::string_view(path)
-                                                               : std::string_view(path).substr(slash + 1);
-    for (const std::string& entry : entries_)
-        if (entry == (entry.find('\\') != std::string::npos ? std::string_view(path) : name)) return true;
-    return false;
+    const size_t slash = programPath.find_last_of("\\/");
+    const std::string_view name = slash == std::string_view::npos ? programPath : After(programPath, slash);
+    return AnyEntry([&](std::string_view key) {
+        return SameIgnoringCase(key, key.find('\\') != std::string_view::npos ? programPath : name);
+    });
 }
 
 }  // namespace marksmith

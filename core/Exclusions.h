@@ -3,29 +3,32 @@
 // never writes the section.
 #pragma once
 
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace marksmith {
 
 inline constexpr char kExcludeSection[] = "Exclude";
 
+// A view of the section as the profile functions give it whole: "key=value"
+// entries, each ended by a NUL. It allocates nothing, so the hook library can
+// use it; the caller keeps the text.
 class ExclusionList {
 public:
-    // The section as the profile functions give it whole: "key=value"
-    // entries, each ended by a NUL. A key counts unless its value reads as
-    // the integer 0; a value that is no integer counts too.
-    static ExclusionList FromSection(std::string_view section);
+    ExclusionList() = default;
+    explicit ExclusionList(std::string_view section) : section_(section) {}
 
     // Whether the program with this full path is listed: by its file name, or,
     // for an entry that holds a backslash, by its whole path; letter case of
-    // ASCII letters does not matter.
+    // ASCII letters does not matter. An entry counts unless its value reads
+    // as the integer 0; a value that is no integer counts too.
     bool Excludes(std::string_view programPath) const;
-    bool Empty() const { return entries_.empty(); }
+    bool Empty() const;
 
 private:
-    std::vector<std::string> entries_;  // lower case
+    template <typename Visit>
+    bool AnyEntry(Visit&& visit) const;
+
+    std::string_view section_;
 };
 
 }  // namespace marksmith

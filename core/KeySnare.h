@@ -3,7 +3,6 @@
 // sequences, including ones Wine never produces, can be tested.
 #pragma once
 
-#include <bitset>
 #include <cstdint>
 
 namespace marksmith {
@@ -75,8 +74,8 @@ public:
         if (vk == kVkLShift || vk == kVkRShift || vk == kVkShift) shift_[vk == kVkRShift] = !event.Up;
         if (vk == controlKey_) return OnControlKey(event.Up);
         if (event.Up) {
-            if (!swallowed_.test(vk)) return {};
-            swallowed_.reset(vk);
+            if (!swallowed_[vk]) return {};
+            swallowed_[vk] = false;
             return {false, true, false};
         }
 
@@ -91,13 +90,13 @@ public:
         if (controlHeld_ && on && !environment.ForegroundExcluded() && environment.ReceptorAlive()) {
             decision.Report = true;
             if (ActsOnKey(vk, event.ScanCode, event.Extended, shift_[0] || shift_[1])) {
-                swallowed_.set(vk);
+                swallowed_[vk] = true;
                 swallowedSinceControlDown_ = true;
             }
         }
         // A key swallowed on its press stays swallowed until its release, even
         // when the control key goes up first: no stuck keys in the application.
-        decision.Swallow = swallowed_.test(vk);
+        decision.Swallow = swallowed_[vk];
         return decision;
     }
 
@@ -125,7 +124,9 @@ private:
     bool swallowedSinceControlDown_ = false;
     bool shift_[2] = {false, false};
     bool altDown_[2] = {false, false};  // left, right: as the user holds them
-    std::bitset<256> swallowed_;
+    // Indexed without a range check that could throw: the hook library is
+    // built without exceptions. Every index is a byte.
+    bool swallowed_[256] = {};
 };
 
 }  // namespace marksmith

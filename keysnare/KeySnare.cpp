@@ -7,7 +7,6 @@
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Input.h"
-#include "toolkit/Strings.h"
 
 #include <windows.h>
 
@@ -33,10 +32,11 @@ std::atomic<std::uint8_t> g_controlKey{0};
 tk::UniqueHandle g_thread;
 DWORD g_threadId = 0;
 
-// The programs in which the control key keeps its meaning: written by the
-// exports, read by the hook thread, under the lock.
+// The programs in which the control key keeps its meaning, as UTF-8 text of
+// the settings file's section: written by the exports, read by the hook
+// thread, under the lock.
 SRWLOCK g_exclusionsLock = SRWLOCK_INIT;
-marksmith::ExclusionList g_exclusions;
+char g_exclusions[16384];
 std::atomic<unsigned> g_exclusionsVersion{0};
 
 // Touched only on the hook thread.
@@ -44,36 +44,38 @@ marksmith::KeySnareLogic g_logic;
 tk::UniqueHandle g_section;
 tk::UniqueView g_view;
 
-// Reads the control key and the excluded programs from the settings file.
-void ReadSettings() {
-    std::uint8_t controlKey = marksmith::kDefaultControlKey;
-    marksmith::ExclusionList exclusions;
-    try {
-        marksmith::ProfileIniStore store(marksmith::SettingsFilePath(marksmith::BuildSettingsFolder()));
-        controlKey = marksmith::ControlKeyFromSetting(marksmith::ReadInt(store, marksmith::kMainKey));
-        exclusions = marksmith::ExclusionList::FromSection(store.Section(marksmith::kExcludeSection));
-    } catch (...) {
-    }
-    g_controlKey = controlKey;
-    AcquireSRWLockExclusive(&g_exclusionsLock);
-    g_exclusions = std::move(exclusions);
-    ReleaseSRWLockExclusive(&g_exclusionsLock);
-    ++g_exclusionsVersion;
+// The library allocates nothing: no C++ runtime beyond the language itself,
+// which keeps it small. Texts longer than these buffers count as unreadable.
+constexpr int kValueCapacity = 4096;
+
+// UTF-8 of a UTF-16 text; empty if it does not fit.
+int ToUtf8(const wchar_t* text, int length, char* out, int capacity) {
+    return length > 0 ? WideCharToMultiByte(CP_UTF8, 0, text, length, out, capacity, nullptr, nullptr) : 0;
 }
 
-// The full path of the program that owns a window; empty if it cannot be had.
-std::string ProgramOf(HWND window) {
-    DWORD process = 0;
-    if (!GetWindowThreadProcessId(window, &process)) return {};
-    tk::UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-    if (!handle) return {};
-    std::wstring path(MAX_PATH, L'\0');
-    for (;;) {
-        DWORD length = static_cast<DWORD>(path.size());
-        if (QueryFullProcessImageNameW(handle.Get(), 0, path.data(), &length)) return tk::Narrow({path.data(), length});
-        if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || path.size() >= 32768) return {};
-        path.resize(path.size() * 2);
-    }
+// Reads the control key and the excluded programs from the settings file.
+// Called by the exports only, on the main program's thread.
+void ReadSettings() {
+    static wchar_t path[marksmith::kSettingsPathCapacity];
+    static wchar_t wide[kValueCapacity];
+    static char narrow[kValueCapacity * 3];
+    marksmith::SettingsFilePathInto(path);
+
+    DWORD length = GetPrivateProfileStringW(L"Options", L"MainKey", L"", wide, kValueCapacity, path);
+    const int bytes = length + 1 < kValueCapacity ? ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow) : 0;
+    const auto stored = marksmith::ParseIniInt({narrow, static_cast<size_t>(bytes)});
+    g_controlKey = marksmith::ControlKeyFromSetting(stored.value_or(marksmith::kMainKey.Default));
+
+    length = GetPrivateProfileSectionW(L"Exclude", wide, kValueCapacity, path);
+    // A section that does not fit is reported as the buffer's size less two.
+    const int sectionBytes =
+        length + 2 < kValueCapacity ? ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow) : 0;
+    AcquireSRWLockExclusive(&g_exclusionsLock);
+    const int kept = sectionBytes < static_cast<int>(sizeof g_exclusions) - 1 ? sectionBytes : 0;
+    CopyMemory(g_exclusions, narrow, kept);
+    g_exclusions[kept] = '\0';
+    ReleaseSRWLockExclusive(&g_exclusionsLock);
+    ++g_exclusionsVersion;
 }
 
 // Whether the foreground program is excluded. The answer is kept per
@@ -86,13 +88,26 @@ bool ForegroundExcluded() {
     if (foreground == window && version == g_exclusionsVersion.load()) return excluded;
     window = foreground;
     version = g_exclusionsVersion.load();
+    excluded = false;
+
     AcquireSRWLockShared(&g_exclusionsLock);
-    const bool any = !g_exclusions.Empty();
-    ReleaseSRWLockShared(&g_exclusionsLock);
+    // The section keeps its entries' ends: its length is up to the double NUL.
+    size_t length = 0;
+    while (g_exclusions[length] != '\0' || g_exclusions[length + 1] != '\0') ++length;
+    const marksmith::ExclusionList list({g_exclusions, length ? length + 1 : 0});
     // The usual case, no list, costs no process query.
-    const std::string program = any && foreground ? ProgramOf(foreground) : std::string();
-    AcquireSRWLockShared(&g_exclusionsLock);
-    excluded = !program.empty() && g_exclusions.Excludes(program);
+    if (!list.Empty() && foreground) {
+        static wchar_t image[kValueCapacity];
+        static char program[kValueCapacity * 3];
+        DWORD process = 0;
+        GetWindowThreadProcessId(foreground, &process);
+        tk::UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
+        DWORD imageLength = kValueCapacity;
+        if (handle && QueryFullProcessImageNameW(handle.Get(), 0, image, &imageLength)) {
+            const int bytes = ToUtf8(image, static_cast<int>(imageLength), program, sizeof program);
+            excluded = bytes > 0 && list.Excludes({program, static_cast<size_t>(bytes)});
+        }
+    }
     ReleaseSRWLockShared(&g_exclusionsLock);
     return excluded;
 }

@@ -9,9 +9,10 @@ namespace {
 using namespace std::string_literals;
 
 TEST(ExclusionList, MatchesListedProgramsByNameOrPath) {
-    const ExclusionList list = ExclusionList::FromSection(
+    const std::string section =
         "game.exe=1\0Editor.EXE=1\0off.exe=0\0yes.exe=yes\0 spaced.exe = 1 \0bare.exe\0;comment.exe=1\0"
-        "C:\\Tools\\Pinned.exe=1\0"s);
+        "C:\\Tools\\Pinned.exe=1\0"s;
+    const ExclusionList list(section);
     struct Case {
         const char* Path;
         bool Excluded;
@@ -39,7 +40,7 @@ TEST(ExclusionList, MatchesListedProgramsByNameOrPath) {
 
 TEST(ExclusionList, AnEmptyOrMissingSectionExcludesNothing) {
     for (const std::string& section : {""s, "\0"s, "=1\0"s, "off.exe=0\0"s}) {
-        const ExclusionList list = ExclusionList::FromSection(section);
+        const ExclusionList list(section);
         EXPECT_TRUE(list.Empty());
         EXPECT_FALSE(list.Excludes("C:\\off.exe"));
     }
