@@ -1,10 +1,14 @@
 #include "common/SettingsFile.h"
 #include "marksmith/Settings.h"
 #include "tests/win/TempFolder.h"
+#include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
+
+#include <random>
+#include <set>
 
 namespace marksmith {
 namespace {
@@ -185,6 +189,73 @@ TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
     SaveSettings();
     EXPECT_TRUE(IsDirectory(FilePath()));
     EXPECT_EQ(Settings.Starts, 1);
+}
+
+// Every key of the file as the profile functions read it, section by
+// section, without the main program's own keys.
+std::multiset<std::wstring> OtherKeys(const std::wstring& file) {
+    std::wstring names(1 << 16, L'\0'), entries(1 << 21, L'\0');
+    names.resize(GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), file.c_str()));
+    std::multiset<std::wstring> keys;
+    for (size_t at = 0; at < names.size(); at += wcslen(names.c_str() + at) + 1) {
+        const std::wstring section = names.c_str() + at;
+        const DWORD length = GetPrivateProfileSectionW(section.c_str(), entries.data(),
+                                                       static_cast<DWORD>(entries.size()), file.c_str());
+        for (size_t entry = 0; entry < length; entry += wcslen(entries.c_str() + entry) + 1) {
+            const std::wstring line = entries.c_str() + entry;
+            const std::wstring key = line.substr(0, line.find(L'='));
+            bool ours = false;
+            for (const SettingKey* setting : {&kMainKey, &kHotKeyLetter, &kStarts, &kActivated, &kMinAlphaValue})
+                ours = ours || (_wcsicmp(section.c_str(), tk::Widen(setting->Section).c_str()) == 0 &&
+                                _wcsicmp(key.c_str(), tk::Widen(setting->Name).c_str()) == 0);
+            if (!ours) keys.insert(section + L"/" + line);
+        }
+    }
+    return keys;
+}
+
+TEST_P(SettingsFileTest, DamagedFilesLoadAndASaveKeepsEveryOtherKey) {
+    std::mt19937 random(7);
+    auto garbage = [&](size_t size) {
+        std::string bytes;
+        for (size_t i = 0; i < size; ++i) {
+            // Printable text and line ends mostly, now and then any byte but NUL.
+            const int pick = static_cast<int>(random() % 100);
+            bytes += pick < 5 ? '\n' : pick < 8 ? '[' : pick < 11 ? '=' : pick < 13 ? static_cast<char>(1 + random() % 255)
+                                                                                  : static_cast<char>(' ' + random() % 95);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* Name;
+        std::string File;
+    };
+    const Case cases[] = {
+        {"random text around a section of another program's",
+         garbage(3000) + "\r\n[Other]\r\nKeep=this\r\n" + garbage(3000)},
+        {"a line of a megabyte", "[Options]\r\nStarts=" + std::string(1 << 20, '7') + "\r\n[Other]\r\nKeep=this\r\n"},
+        {"no key of ours", "[Keyboard]\r\nTop=5\r\n[Other]\r\nKeep=this\r\n"},
+        {"other keys in our sections", "[Options]\r\nDelivery=2\r\nMainKey=92\r\n[Keyboard]\r\nAlphaBlendValue=80\r\n"},
+        {"keys before any section", "Keep=this\r\nStarts=9\r\n[Options]\r\nActivated=0\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        SettingsFolder = folder_.Path();
+        WriteWholeFile(FilePath(), c.File);
+        const std::multiset<std::wstring> before = OtherKeys(FilePath());
+        Settings = MainSettings{};
+        LoadSettings();
+        EXPECT_NE(Settings.MainKey, 0);  // loaded: the control key is never 0
+        ++Settings.Starts;
+        SaveSettings();
+        EXPECT_EQ(OtherKeys(FilePath()), before) << "a key that is not ours changed";
+        // Our keys read back as saved.
+        MainSettings reread;
+        ProfileIniStore store = Store();
+        LoadMainSettings(store, reread);
+        EXPECT_EQ(reread.Starts, Settings.Starts);
+        EXPECT_EQ(reread.Activated, Settings.Activated);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(FolderNames, SettingsFileTest, ::testing::Values(L"marksmith-test", kCyrillicName),
