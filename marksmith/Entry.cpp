@@ -13,8 +13,11 @@ constexpr WPARAM kCloseRequest = 666, kPlainStart = 123;
 constexpr LPARAM kOneInstLParam = 133;
 
 // A second start tells the running instance and leaves it time to answer.
+// A plain broadcast would wait for every top-level window of the session, a
+// hung one too, for ever: each window gets a few seconds at most.
 int TellRunningInstance(bool closeAll) {
-    SendMessageW(HWND_BROADCAST, OneInstMsg, closeAll ? kCloseRequest : kPlainStart, kOneInstLParam);
+    SendMessageTimeoutW(HWND_BROADCAST, OneInstMsg, closeAll ? kCloseRequest : kPlainStart, kOneInstLParam,
+                        SMTO_ABORTIFHUNG, 5000, nullptr);
     Sleep(1000);
     return 0;
 }

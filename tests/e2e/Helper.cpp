@@ -24,6 +24,16 @@
 //                           (Wine sets some, APPDATA among them, anew for
 //                           every program started from Linux), waits for it
 //                           and returns its exit code; it ends with the helper
+//   helper storm N          posts N key reports (minus and C in turn) to the
+//                           running main program, in batches, to a window of
+//                           its own in the foreground; prints how many
+//                           characters arrived, how many out of order, how
+//                           many of its questions to the main program went
+//                           unanswered
+//   helper hang FILE        a window that, once it is in the foreground,
+//                           creates FILE and stops reading its messages for good
+//   helper reports N TITLE  posts N key reports (minus) to the main program,
+//                           if the foreground window's title holds TITLE
 //   helper message-box TITLE
 //                           waits for a message box captioned TITLE, prints its
 //                           text and presses its OK button
@@ -31,7 +41,11 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cwchar>
+#include <thread>
 #include <string>
 #include <utility>
 
@@ -147,6 +161,86 @@ int RunHost(const wchar_t* output) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+    return 0;
+}
+
+std::atomic<long> g_sinkArrived{0};
+std::atomic<long> g_sinkOutOfOrder{0};
+
+LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR) {
+        const long index = g_sinkArrived.load();
+        g_sinkOutOfOrder += wParam != static_cast<WPARAM>(index % 2 ? 0x00A9 : 0x2014);
+        g_sinkArrived = index + 1;
+        return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunStorm(long total) {
+    HWND receptor = marksmith::testing::PublishedReceptor();
+    if (!receptor) return 1;
+
+    HWND sink = nullptr;
+    std::thread sinkThread([&] {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = SinkProc;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"MarksmithStormSink";
+        RegisterClassW(&windowClass);
+        HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith storm sink",
+                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 100, nullptr, nullptr,
+                                      windowClass.hInstance, nullptr);
+        SetForegroundWindow(window);
+        SetFocus(window);
+        sink = window;
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    });
+    while (!sink) Sleep(10);
+
+    constexpr long kBatch = 2000;
+    long unanswered = 0;
+    for (long sent = 0; sent < total; sent += kBatch) {
+        for (long i = sent; i < sent + kBatch && i < total; ++i)
+            PostMessageW(receptor, 0x1400, i % 2 ? 'C' : 0xBD, 1 | ((i % 2 ? 0x2E : 0x0C) << 16));
+        // The main program answers between reports, however many wait.
+        DWORD_PTR result = 0;
+        if (!SendMessageTimeoutW(receptor, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 10000, &result)) ++unanswered;
+        const long until = std::min(sent + kBatch, total);
+        for (int waited = 0; g_sinkArrived < until && waited < 30000; waited += 5) Sleep(5);
+    }
+    std::printf("arrived=%ld outoforder=%ld unanswered=%ld\n", g_sinkArrived.load(), g_sinkOutOfOrder.load(),
+                unanswered);
+    PostMessageW(sink, WM_CLOSE, 0, 0);
+    sinkThread.join();
+    return 0;
+}
+
+int RunHung(const wchar_t* file) {
+    HWND window = CreateWindowExW(0, L"STATIC", L"Marksmith hung target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 150,
+                                  300, 100, nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(window);
+    // In front, and for half a second on end: the focus has settled.
+    MSG message;
+    for (int steady = 0; steady < 50; Sleep(10)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        steady = GetForegroundWindow() == window ? steady + 1 : 0;
+    }
+    WriteFileAtomically(file, "");
+    Sleep(INFINITE);
+    return 0;
+}
+
+int PostReports(long count, const wchar_t* title) {
+    HWND receptor = marksmith::testing::PublishedReceptor();
+    if (!receptor) return 1;
+    // GetWindowTextW, not WM_GETTEXT: that would wait for the hung window.
+    wchar_t caption[256] = {};
+    GetWindowTextW(GetForegroundWindow(), caption, 256);
+    if (!std::wcsstr(caption, title)) return 3;
+    for (long i = 0; i < count; ++i) PostMessageW(receptor, 0x1400, 0xBD, 1 | (0x0C << 16));
     return 0;
 }
 
@@ -309,10 +403,13 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc > 2) return PrintWindow(argv[2], argc > 3 ? argv[3] : L"");
     if (command == L"message-box" && argc > 2) return AnswerMessageBox(argv[2]);
     if (command == L"run") return RunWithVariables(argc, argv);
+    if (command == L"storm" && argc > 2) return RunStorm(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"hang" && argc > 2) return RunHung(argv[2]);
+    if (command == L"reports" && argc > 3) return PostReports(std::wcstol(argv[2], nullptr, 10), argv[3]);
     if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
     std::fputs("usage: helper target FILE | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "host FILE | child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -7,14 +7,20 @@
 
 namespace marksmith::testing {
 
-// Whether the published window answers now.
-inline bool ReceptorAnswers() {
+// The window the main program published, if any.
+inline HWND PublishedReceptor() {
     HANDLE section = OpenFileMappingA(FILE_MAP_READ, FALSE, "MarksmithReceptor");
-    if (!section) return false;
+    if (!section) return nullptr;
     void* view = MapViewOfFile(section, FILE_MAP_READ, 0, 0, 4);
     HWND window = view ? static_cast<HWND>(LongToHandle(*static_cast<const LONG*>(view))) : nullptr;
     if (view) UnmapViewOfFile(view);
     CloseHandle(section);
+    return window;
+}
+
+// Whether the published window answers now.
+inline bool ReceptorAnswers() {
+    HWND window = PublishedReceptor();
     DWORD_PTR result = 0;
     return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
 }

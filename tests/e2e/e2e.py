@@ -73,8 +73,8 @@ class Session:
             return ["wine", *map(str, args)]
         return ["wine", self.helper, "run", *(f"{k}={v}" for k, v in env.items()), "--", *map(str, args)]
 
-    def run_helper(self, *args):
-        result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=60)
+    def run_helper(self, *args, timeout=60):
+        result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=timeout)
         return result.returncode, result.stdout.decode("utf-8").replace("\r\n", "\n")
 
     def window(self, class_name, title=""):
@@ -92,6 +92,15 @@ class Session:
         if code != 0:
             raise Failure(f"no message box captioned {title!r}")
         return out
+
+    @staticmethod
+    def resident_bytes(process):
+        """The resident memory of a program started with wine (its Linux process)."""
+        with open(f"/proc/{process.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) * 1024
+        raise Failure("no resident memory figure for the process")
 
     def receptor_answers(self):
         return self.run_helper("receptor")[0] == 0
