@@ -34,6 +34,8 @@ public:
 
     // Whether Run shows the main form before the loop starts.
     bool ShowMainForm = true;
+    // The background of the program's hints.
+    COLORREF HintColor = GetSysColor(COLOR_INFOBK);
 
     // Shows the message with a full stop appended, captioned with the title.
     void HandleException(const std::exception& error) noexcept;

@@ -85,6 +85,7 @@ int Form::ShowModal() {
 }
 
 void Form::Close() {
+    FormClose();
     if (modal_) {
         if (ModalResult == mrNone) ModalResult = mrCancel;
     } else if (Application::Instance().MainForm() == this) {

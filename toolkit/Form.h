@@ -54,6 +54,8 @@ protected:
     virtual LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam);
     // Runs each time the form is about to become visible.
     virtual void FormShow() {}
+    // Runs first whenever the form is closed, for whatever reason.
+    virtual void FormClose() {}
 
 private:
     bool modal_ = false;

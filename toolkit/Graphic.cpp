@@ -60,6 +60,13 @@ GraphicControl* Container::ControlAt(POINT point) const {
     return nullptr;
 }
 
+void Container::SetColor(COLORREF color) {
+    if (color == Color) return;
+    Color = color;
+    if (HWND window = ContainerHandle()) InvalidateRect(window, nullptr, FALSE);
+    for (GraphicControl* control : controls_) control->ParentColorChanged();
+}
+
 void Container::Remove(GraphicControl* control) {
     std::erase(controls_, control);
     if (hot_ == control) hot_ = nullptr;

@@ -57,6 +57,8 @@ public:
     virtual void MouseEnter() {}
     virtual void MouseLeave() {}
     virtual void Click();
+    // The parent's colour changed: the control follows it.
+    virtual void ParentColorChanged() { Invalidate(); }
 
 private:
     Container& parent_;
@@ -73,6 +75,8 @@ public:
     virtual ~Container() = default;
     virtual HWND ContainerHandle() const = 0;
     COLORREF Color = GetSysColor(COLOR_BTNFACE);
+    // Changes Color and tells the controls.
+    void SetColor(COLORREF color);
 
     // The topmost visible control at a point of the container, if any.
     GraphicControl* ControlAt(POINT point) const;

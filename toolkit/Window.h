@@ -14,6 +14,8 @@ public:
     Window& operator=(const Window&) = delete;
 
     HWND Handle() const { return hwnd_; }
+    // The object of one of our windows; null for any other window.
+    static Window* FromHandle(HWND window);
 
 protected:
     // Registers the class on first use and creates the window.
