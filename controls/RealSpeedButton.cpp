@@ -20,7 +20,8 @@ SIZE PictureSize(HBITMAP picture) {
 // A memory DC with one bitmap selected, restored and deleted at the end of the scope.
 class BitmapDC {
 public:
-    BitmapDC(HDC compatible, HBITMAP bitmap) : dc_(CreateCompatibleDC(compatible)), old_(SelectObject(dc_, bitmap)) {}
+    BitmapDC(HDC compatible, HBITMAP bitmap)
+        : dc_(CreateCompatibleDC(compatible)), old_(SelectObject(dc_, bitmap)) {}
     ~BitmapDC() {
         SelectObject(dc_, old_);
         DeleteDC(dc_);
@@ -105,7 +106,9 @@ void TRealSpeedButton::SetBmpDisable(HBITMAP picture) {
     RepaintParent();
 }
 
-void TRealSpeedButton::SetHotGlyph(HBITMAP glyph) { hotGlyph_ = CopyPicture(glyph); }
+void TRealSpeedButton::SetHotGlyph(HBITMAP glyph) {
+    hotGlyph_ = CopyPicture(glyph);
+}
 
 void TRealSpeedButton::Repaint() {
     Invalidate();
@@ -146,10 +149,17 @@ void TRealSpeedButton::PaintCool(HDC dc) {
         DrawPicture(buffer.Get(), BmpDisable());
     } else {
         switch (coolState_) {
-            case TCoolState::Normal: DrawPicture(buffer.Get(), BmpNormal()); break;
-            case TCoolState::Down: DrawPicture(buffer.Get(), BmpDown()); break;
-            case TCoolState::Active: DrawPicture(buffer.Get(), bmpActive_ ? BmpActive() : BmpNormal()); break;
-            case TCoolState::Disabled: break;
+            case TCoolState::Normal:
+                DrawPicture(buffer.Get(), BmpNormal());
+                break;
+            case TCoolState::Down:
+                DrawPicture(buffer.Get(), BmpDown());
+                break;
+            case TCoolState::Active:
+                DrawPicture(buffer.Get(), bmpActive_ ? BmpActive() : BmpNormal());
+                break;
+            case TCoolState::Disabled:
+                break;
         }
     }
     BitBlt(dc, 0, 0, width, height, buffer.Get(), 0, 0, SRCCOPY);
@@ -169,7 +179,8 @@ void TRealSpeedButton::PaintSpeed(HDC dc) {
     // Glyph and caption side by side, centred together.
     HGDIOBJ oldFont = SelectObject(dc, font_.Handle());
     SIZE text = {};
-    if (!caption_.empty()) GetTextExtentPoint32W(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text);
+    if (!caption_.empty())
+        GetTextExtentPoint32W(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text);
     const SIZE glyph = PictureSize(Glyph());
     const int spacing = glyph.cx > 0 && text.cx > 0 ? 4 : 0;
     int x = (Width() - glyph.cx - spacing - text.cx) / 2 + shift;
@@ -183,7 +194,8 @@ void TRealSpeedButton::PaintSpeed(HDC dc) {
     if (!caption_.empty()) {
         SetBkMode(dc, TRANSPARENT);
         SetTextColor(dc, Enabled() ? font_.Color : GetSysColor(COLOR_GRAYTEXT));
-        TextOutW(dc, x, (Height() - text.cy) / 2 + shift, caption_.c_str(), static_cast<int>(caption_.size()));
+        TextOutW(dc, x, (Height() - text.cy) / 2 + shift, caption_.c_str(),
+                 static_cast<int>(caption_.size()));
     }
     SelectObject(dc, oldFont);
 }
@@ -203,7 +215,8 @@ void TRealSpeedButton::MouseDown(tk::MouseButton button, int x, int y) {
 void TRealSpeedButton::MouseMove(int x, int y) {
     if (!Enabled()) return;
     tk::GraphicControl::MouseMove(x, y);
-    if (style_ == bsCool && coolState_ != TCoolState::Active && coolState_ != TCoolState::Down && pointerInside_) {
+    if (style_ == bsCool && coolState_ != TCoolState::Active && coolState_ != TCoolState::Down &&
+        pointerInside_) {
         SetCoolState(TCoolState::Active);
         Repaint();
     }
@@ -266,7 +279,8 @@ void TRealSpeedButton::Click() {
     if (ModalResult != 0) {
         // The form that holds the button, through any panels between.
         HWND root = GetAncestor(Parent().ContainerHandle(), GA_ROOT);
-        if (auto* form = dynamic_cast<tk::Form*>(tk::Window::FromHandle(root))) form->ModalResult = ModalResult;
+        if (auto* form = dynamic_cast<tk::Form*>(tk::Window::FromHandle(root)))
+            form->ModalResult = ModalResult;
         return;
     }
     if (DropDownMenu) {

@@ -1,3 +1,5 @@
-#include <windows.h>
+#include "Entry.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) { return 0; }
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    return marksmith::crib::CribMain(GetCommandLineW());
+}

@@ -1,6 +1,8 @@
 // A small Windows program the end-to-end tests drive:
-//   helper target FILE      a window with an edit box; every change of its text
-//                           is written to FILE as UTF-8
+//   helper target FILE [TITLE]
+//                           a window with an edit box; every change of its text
+//                           is written to FILE as UTF-8; titled TITLE, or
+//                           "Marksmith typing target"
 //   helper host FILE        a window of the class that UWP apps type into,
 //                           without an edit box; writes every character it
 //                           gets to FILE as UTF-8, those that did not come
@@ -37,6 +39,11 @@
 //   helper message-box TITLE
 //                           waits for a message box captioned TITLE, prints its
 //                           text and presses its OK button
+//   helper opacity CLASS    waits (at most 20 s) for a visible top-level window
+//                           of that class and prints its layered opacity (0 to
+//                           255; 255 for a window that is not layered)
+//   helper foreground       prints the class and the title of the foreground
+//                           window, empty when there is none
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -100,7 +107,7 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int RunTarget(const wchar_t* output) {
+int RunTarget(const wchar_t* output, const wchar_t* title) {
     g_outputPath = output;
     WriteFileAtomically(g_outputPath, "");
     WNDCLASSW windowClass = {};
@@ -108,7 +115,7 @@ int RunTarget(const wchar_t* output) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = L"MarksmithTypingTarget";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith typing target",
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, title,
                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr,
                                   windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
@@ -305,6 +312,18 @@ int PrintWindow(const wchar_t* className, const wchar_t* title) {
     return 0;
 }
 
+int PrintOpacity(const wchar_t* className) {
+    HWND window = WaitForVisibleWindow(className, L"");
+    if (!window) return 1;
+    BYTE alpha = 255;
+    DWORD flags = 0;
+    if ((GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) &&
+        GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) && !(flags & LWA_ALPHA))
+        alpha = 255;
+    std::printf("%d\n", alpha);
+    return 0;
+}
+
 struct ChildQuery {
     std::wstring Text;
     HWND Found = nullptr;
@@ -338,6 +357,17 @@ int WaitGone(const wchar_t* className) {
     for (int waited = 0; waited < 20000; waited += 50, Sleep(50))
         if (!FindVisibleWindow(className, L"")) return 0;
     return 1;
+}
+
+int PrintForeground() {
+    HWND window = GetForegroundWindow();
+    wchar_t name[256] = {};
+    if (window) GetClassNameW(window, name, 256);
+    const std::string line = window ? Utf8(name) + " " + Utf8(WindowText(window)) + "\n" : "\n";
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
+              nullptr);
+    return 0;
 }
 
 int AnswerMessageBox(const wchar_t* title) {
@@ -395,7 +425,8 @@ int RunWithVariables(int argc, wchar_t** argv) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc > 1 ? argv[1] : L"";
-    if (command == L"target" && argc > 2) return RunTarget(argv[2]);
+    if (command == L"target" && argc > 2)
+        return RunTarget(argv[2], argc > 3 ? argv[3] : L"Marksmith typing target");
     if (command == L"text" && argc > 2) return PrintText(argv[2]);
     if (command == L"host" && argc > 2) return RunHost(argv[2]);
     if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
@@ -408,8 +439,11 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"reports" && argc > 3) return PostReports(std::wcstol(argv[2], nullptr, 10), argv[3]);
     if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
-    std::fputs("usage: helper target FILE | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+    if (command == L"opacity" && argc > 2) return PrintOpacity(argv[2]);
+    if (command == L"foreground") return PrintForeground();
+    std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
+               "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
+               "foreground | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -1,0 +1,279 @@
+#include "CribForm.h"
+
+#include "Entry.h"
+#include "common/SettingsFile.h"
+#include "core/Settings.h"
+#include "toolkit/Application.h"
+
+#include <array>
+#include <vector>
+
+namespace marksmith::crib {
+
+std::wstring SettingsFolder;
+std::int32_t MinAlphaValue = 0;
+TfrmCrib* frmCrib = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 593, kClientHeight = 208;
+
+// The form whose hand-back follows the foreground; the hooks' callbacks have no context.
+TfrmCrib* g_hooked = nullptr;
+
+struct Rgb {
+    int R, G, B;
+};
+
+Rgb Mix(Rgb from, Rgb to, int step, int steps) {
+    auto channel = [&](int a, int b) { return (a * (steps - step) + b * step + steps / 2) / steps; };
+    return {channel(from.R, to.R), channel(from.G, to.G), channel(from.B, to.B)};
+}
+
+std::vector<ScreenRect> MonitorWorkAreas() {
+    std::vector<ScreenRect> areas;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM context) -> BOOL {
+            MONITORINFO info = {};
+            info.cbSize = sizeof info;
+            if (!GetMonitorInfoW(monitor, &info)) return TRUE;
+            auto& list = *reinterpret_cast<std::vector<ScreenRect>*>(context);
+            const RECT& work = info.rcWork;
+            const ScreenRect area{work.left, work.top, work.right, work.bottom};
+            // The primary first: an equally near place goes there.
+            if (info.dwFlags & MONITORINFOF_PRIMARY)
+                list.insert(list.begin(), area);
+            else
+                list.push_back(area);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&areas));
+    return areas;
+}
+
+}  // namespace
+
+tk::UniqueGdiObject DrawClosePicture(CloseLook look) {
+    constexpr int kSize = 16;
+    constexpr Rgb kFace = {0xCC, 0xC9, 0xBF}, kGreyCross = {0x62, 0x62, 0x62}, kBlue = {0x1C, 0x45, 0x92},
+                  kGradientTop = {0x99, 0xC1, 0xF1}, kGradientBottom = {0xD2, 0xE6, 0xFD};
+    std::array<Rgb, kSize * kSize> pixels;
+    const bool framed = look != CloseLook::Normal;
+    for (int y = 0; y < kSize; ++y) {
+        for (int x = 0; x < kSize; ++x) {
+            Rgb& pixel = pixels[y * kSize + x];
+            if (!framed)
+                pixel = kFace;
+            else if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1)
+                pixel = kBlue;
+            else  // the rows inside the frame, from the top colour to the bottom one
+                pixel = Mix(kGradientTop, kGradientBottom, y - 1, kSize - 3);
+        }
+    }
+    // Two diagonals of eight pixels, one pixel right and down while pressed.
+    const int shift = look == CloseLook::Down ? 1 : 0;
+    for (int i = 0; i < 8; ++i) {
+        const Rgb cross = framed ? kBlue : kGreyCross;
+        pixels[(4 + i + shift) * kSize + 4 + i + shift] = cross;
+        pixels[(4 + i + shift) * kSize + 11 - i + shift] = cross;
+    }
+
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kSize;
+    info.bmiHeader.biHeight = -kSize;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    tk::UniqueGdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!bitmap) return bitmap;
+    auto* out = static_cast<DWORD*>(bits);
+    for (size_t i = 0; i < pixels.size(); ++i)
+        out[i] = static_cast<DWORD>((pixels[i].R << 16) | (pixels[i].G << 8) | pixels[i].B);
+    return bitmap;
+}
+
+TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtStart)) {
+    CreateForm(L"TfrmCrib", WS_POPUP, WS_EX_LAYERED, kClientWidth, kClientHeight);
+    // A layered window shows nothing until its opacity is set.
+    SetAlphaBlendValue(255);
+
+    imgCrib.OnMouseDown = [this](tk::MouseButton button, int x, int y) { imgCribMouseDown(button, x, y); };
+    imgCrib.OnMouseMove = [this](int x, int y) { imgCribMouseMove(x, y); };
+    imgCrib.OnMouseUp = [this](tk::MouseButton button, int x, int y) { imgCribMouseUp(button, x, y); };
+
+    btnClose.SetBounds(573, 4, 16, 16);
+    btnClose.SetStyle(bsCool);
+    btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal).Get()));
+    btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down).Get()));
+    btnClose.SetBmpActive(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Active).Get()));
+    btnClose.OnClick = [this] { btnCloseClick(); };
+
+    g_hooked = this;
+    // The foreground goes back to the program the user worked in last, not
+    // to the one in front at our start: followed from here on. Wine raises no
+    // foreground events, but it does raise focus events, and a new focus in
+    // another program means a look at the foreground.
+    foregroundHook_.Reset(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                          ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT));
+    focusHook_.Reset(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, ForegroundChanged, 0, 0,
+                                     WINEVENT_OUTOFCONTEXT));
+}
+
+TfrmCrib::~TfrmCrib() {
+    focusHook_.Reset();
+    foregroundHook_.Reset();
+    if (g_hooked == this) g_hooked = nullptr;
+}
+
+void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
+    if (!g_hooked) return;
+    if (event == EVENT_OBJECT_FOCUS)
+        window = GetForegroundWindow();
+    else if (event != EVENT_SYSTEM_FOREGROUND)
+        return;
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    g_hooked->handBack_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window),
+                                          process == GetCurrentProcessId());
+}
+
+void TfrmCrib::FormCreate() {
+    SettingsFolder = BuildSettingsFolder();
+    imgCrib.SetPicture(static_cast<HBITMAP>(
+        LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    SetCaption(tk::Application::Instance().Title());
+    RECT rect = {};
+    GetWindowRect(Handle(), &rect);
+    SetWindowPos(Handle(), HWND_TOPMOST, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+    LoadWindowSettings();
+}
+
+void TfrmCrib::FormShow() {
+    LoadWindowSettings();
+}
+
+void TfrmCrib::ShowInactive() {
+    if (Visible()) return;
+    FormShow();
+    ShowWindow(Handle(), SW_SHOWNOACTIVATE);
+}
+
+void TfrmCrib::FormActivate() {
+    SetForegroundWindow(HandBackTarget());
+}
+
+void TfrmCrib::FormClose() {
+    SaveWindowSettings();
+}
+
+void TfrmCrib::FormKeyUp(WORD key) {
+    if (key == VK_ESCAPE) Close();
+}
+
+void TfrmCrib::FormMouseWheel(std::int32_t wheelDelta) {
+    SetAlphaBlendValue(OpacityAfterWheel(alphaBlendValue_, wheelDelta, MinAlphaValue));
+}
+
+void TfrmCrib::SetAlphaBlendValue(std::uint8_t value) {
+    alphaBlendValue_ = value;
+    SetLayeredWindowAttributes(Handle(), 0, value, LWA_ALPHA);
+}
+
+void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
+    if (Dragging || button != tk::MouseButton::Left) return;
+    SetCapture(Handle());
+    Dragging = true;
+    DragStartX = x;
+    DragStartY = y;
+}
+
+void TfrmCrib::imgCribMouseMove(int x, int y) {
+    if (Dragging) MoveBy(x - DragStartX, y - DragStartY);
+}
+
+void TfrmCrib::imgCribMouseUp(tk::MouseButton, int x, int y) {
+    // The release of any button ends a drag.
+    if (!Dragging) return;
+    ReleaseCapture();
+    Dragging = false;
+    MoveBy(x - DragStartX, y - DragStartY);
+}
+
+void TfrmCrib::MoveBy(int dx, int dy) {
+    if (dx == 0 && dy == 0) return;
+    RECT rect = {};
+    GetWindowRect(Handle(), &rect);
+    SetWindowPos(Handle(), nullptr, rect.left + dx, rect.top + dy, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TfrmCrib::btnCloseClick() {
+    Close();
+}
+
+void TfrmCrib::LoadWindowSettings() {
+    try {
+        ProfileIniStore store(SettingsFilePath(SettingsFolder));
+        const WindowSettings settings = marksmith::LoadWindowSettings(store);
+        MinAlphaValue = settings.MinAlphaValue;
+        SetAlphaBlendValue(settings.Opacity);
+        RECT rect = {};
+        GetWindowRect(Handle(), &rect);
+        // A place on no screen today would leave the window out of reach;
+        // the file keeps the stored place until the next save.
+        const ScreenPoint place = PlaceOnScreen({settings.Left, settings.Top}, rect.right - rect.left,
+                                                rect.bottom - rect.top, MonitorWorkAreas());
+        SetWindowPos(Handle(), nullptr, place.X, place.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    } catch (...) {
+        SaveWindowSettings();
+    }
+}
+
+void TfrmCrib::SaveWindowSettings() {
+    try {
+        RECT rect = {};
+        GetWindowRect(Handle(), &rect);
+        ProfileIniStore store(SettingsFilePath(SettingsFolder));
+        marksmith::SaveWindowSettings(store, alphaBlendValue_, rect.top, rect.left);
+    } catch (...) {
+        // Errors of the settings file are swallowed.
+    }
+}
+
+LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_MOUSEACTIVATE:
+            // A click (to drag, to fade, to close) leaves the foreground and
+            // the keyboard with the program in use. Under Wine a foreground
+            // handed back to another process after a click leaves the X
+            // focus here, and typed keys go nowhere.
+            return MA_NOACTIVATE;
+        case WM_ACTIVATE: {
+            const LRESULT result = Form::HandleMessage(message, wParam, lParam);
+            if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
+            return result;
+        }
+        case WM_KEYUP:
+            FormKeyUp(static_cast<WORD>(wParam));
+            return 0;
+        case WM_MOUSEWHEEL:
+            FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
+            return 0;
+        default:
+            return Form::HandleMessage(message, wParam, lParam);
+    }
+}
+
+LRESULT TfrmCrib::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (KbdOneInstMsg != 0 && message == KbdOneInstMsg) {
+        Close();
+        return 0;
+    }
+    return Form::DefaultHandler(message, wParam, lParam);
+}
+
+}  // namespace marksmith::crib

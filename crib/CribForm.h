@@ -1,0 +1,77 @@
+// The hint window: the keyboard picture in a borderless, topmost window of
+// one constant opacity that never keeps the activation. Dragged by the
+// picture, faded with the wheel, closed by Esc, its close button or a new
+// start; its place and opacity live in the settings file.
+#pragma once
+
+#include "controls/RealSpeedButton.h"
+#include "core/HintWindow.h"
+#include "toolkit/Controls.h"
+#include "toolkit/Form.h"
+#include "toolkit/Handle.h"
+
+#include <cstdint>
+#include <string>
+
+namespace marksmith::crib {
+
+extern std::wstring SettingsFolder;  // %APPDATA%\marksmith\, built when the window is created
+extern std::int32_t MinAlphaValue;   // the lowest opacity the wheel sets; read, never written
+
+using UniqueWinEventHook = tk::Unique<HWINEVENTHOOK, UnhookWinEvent>;
+
+class TfrmCrib : public tk::Form {
+public:
+    // Creates the hidden window with its picture and close button.
+    TfrmCrib();
+    ~TfrmCrib() override;
+
+    void FormCreate();
+    void FormActivate();
+    void FormKeyUp(WORD key);
+    void FormMouseWheel(std::int32_t wheelDelta);
+    void imgCribMouseDown(tk::MouseButton button, int x, int y);
+    void imgCribMouseMove(int x, int y);
+    void imgCribMouseUp(tk::MouseButton button, int x, int y);
+    void btnCloseClick();
+    void LoadWindowSettings();
+    void SaveWindowSettings();
+
+    // Shows the window without taking the foreground from the program in use.
+    void ShowInactive();
+
+    std::uint8_t AlphaBlendValue() const { return alphaBlendValue_; }
+    void SetAlphaBlendValue(std::uint8_t value);
+
+    // The window the foreground goes back to when this one is activated.
+    HWND HandBackTarget() const { return reinterpret_cast<HWND>(handBack_.Target()); }
+
+    tk::Image imgCrib{*this};
+    TRealSpeedButton btnClose{*this};  // created second: it lies above the picture
+
+    bool Dragging = false;
+    int DragStartX = 0, DragStartY = 0;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void FormShow() override;
+    void FormClose() override;
+
+private:
+    static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD);
+    void MoveBy(int dx, int dy);
+
+    std::uint8_t alphaBlendValue_ = 255;
+    ForegroundHandBack handBack_;
+    UniqueWinEventHook foregroundHook_;
+    UniqueWinEventHook focusHook_;
+};
+
+extern TfrmCrib* frmCrib;
+
+// The close button's pictures, 16 x 16: idle, under the pointer, pressed.
+enum class CloseLook { Normal, Active, Down };
+tk::UniqueGdiObject DrawClosePicture(CloseLook look);
+
+}  // namespace marksmith::crib

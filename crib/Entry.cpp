@@ -1,0 +1,67 @@
+#include "Entry.h"
+
+#include "CribForm.h"
+#include "core/CommandLine.h"
+#include "core/Texts.h"
+#include "toolkit/Application.h"
+#include "toolkit/Handle.h"
+
+#include <memory>
+
+namespace marksmith::crib {
+
+HWND ForegroundAtStart = nullptr;
+UINT KbdOneInstMsg = 0;
+
+namespace {
+
+constexpr wchar_t kMutexName[] = L"quillpad_kbd_mutex";
+constexpr WPARAM kOneInstWParam = 123;
+constexpr LPARAM kOneInstLParam = 133;
+
+// Closes the open window, then gives its process time to end its loop and
+// let go of the mutex.
+int CloseRunningInstance() {
+    SendMessageW(HWND_BROADCAST, KbdOneInstMsg, kOneInstWParam, kOneInstLParam);
+    Sleep(500);
+    return 0;
+}
+
+void RunHintWindow() {
+    tk::Application& application = tk::Application::Instance();
+    application.SetTitle(texts::kProductName);
+    auto form = std::make_unique<TfrmCrib>();
+    frmCrib = form.get();
+    form->FormCreate();
+    // Shown by us, without taking the foreground from the program in use.
+    application.ShowMainForm = false;
+    form->ShowInactive();
+    application.Run();
+    frmCrib = nullptr;
+}
+
+}  // namespace
+
+int CribMain(std::wstring_view commandLine) {
+    ForegroundAtStart = GetForegroundWindow();
+    const bool closeOnly = HasCloseAllRequest(commandLine);
+    KbdOneInstMsg = RegisterWindowMessageW(L"CM_KBDONEINST");
+    tk::UniqueHandle mutex(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
+    if (mutex) return CloseRunningInstance();
+    if (closeOnly) return 0;
+    mutex.Reset(CreateMutexW(nullptr, TRUE, kMutexName));
+    // Another start created it since we looked: that one shows the window,
+    // this one is a second start (two presses of the hot key in a row).
+    if (GetLastError() == ERROR_ALREADY_EXISTS) return CloseRunningInstance();
+    try {
+        RunHintWindow();
+    } catch (...) {
+        // The hint program shows no message of any kind.
+    }
+    // Held until the loop has ended, so that a start meanwhile closes this
+    // instance instead of opening a second window.
+    mutex.Reset();
+    return 0;
+}
+
+}  // namespace marksmith::crib

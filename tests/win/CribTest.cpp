@@ -1,0 +1,523 @@
+// The hint window in-process: created and shown as the entry does it, with
+// its settings in a temporary APPDATA, driven by the messages Windows sends.
+#include "core/Texts.h"
+#include "crib/CribForm.h"
+#include "crib/Entry.h"
+#include "tests/win/Pixels.h"
+#include "tests/win/Recorder.h"
+#include "tests/win/TempFolder.h"
+#include "toolkit/Application.h"
+#include "toolkit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace marksmith::crib {
+namespace {
+
+using testing::Canvas;
+using testing::ReadWholeFile;
+using testing::Recorder;
+using testing::ScopedEnv;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+bool PeekQuit() {
+    MSG message;
+    return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
+}
+
+// Handles this thread's messages until the condition holds, within a bound.
+bool PumpUntil(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < 10000; waited += 10) {
+        testing::PumpMessages();
+        if (condition()) return true;
+        Sleep(10);
+    }
+    return false;
+}
+
+int Opacity(HWND window) {
+    BYTE alpha = 0;
+    DWORD flags = 0;
+    if (!GetLayeredWindowAttributes(window, nullptr, &alpha, &flags) || !(flags & LWA_ALPHA)) return -1;
+    return alpha;
+}
+
+RECT WindowRect(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+// A window's top left corner.
+struct Place {
+    long X, Y;
+    bool operator==(const Place&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const Place& place) {
+        return out << place.X << "," << place.Y;
+    }
+};
+
+Place TopLeft(HWND window) {
+    const RECT rect = WindowRect(window);
+    return {rect.left, rect.top};
+}
+
+// The hint window with its painting open to the tests.
+class TestCrib : public TfrmCrib {
+public:
+    using tk::Container::PaintContent;
+};
+
+class CribTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // Far from the window, so no real pointer move comes between ours.
+        SetCursorPos(1270, 1010);
+        KbdOneInstMsg = RegisterWindowMessageW(L"CM_KBDONEINST");
+        tk::Application::Instance().SetTitle(texts::kProductName);
+        recorder_.BringToFront();
+        ForegroundAtStart = recorder_.Window();
+    }
+    void TearDown() override {
+        form_.reset();
+        ForegroundAtStart = nullptr;
+        while (PeekQuit()) {
+        }
+    }
+
+    void WriteSettings(const std::string& content) {
+        CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+        WriteWholeFile(SettingsFile(), content);
+    }
+    std::string Settings() const { return ReadWholeFile(SettingsFile()); }
+    std::wstring SettingsFile() const { return appData_.Path() + L"marksmith\\marksmith.ini"; }
+
+    // As the entry does it: created, then shown without activation.
+    void Create() {
+        form_.emplace();
+        form_->FormCreate();
+    }
+    void Start() {
+        Create();
+        form_->ShowInactive();
+    }
+    HWND Window() const { return form_->Handle(); }
+    LRESULT Send(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+        return SendMessageW(Window(), message, wParam, lParam);
+    }
+    void Mouse(UINT message, int x, int y, WPARAM keys = 0) { Send(message, keys, MAKELPARAM(x, y)); }
+    void Wheel(int delta) {
+        Send(WM_MOUSEWHEEL, MAKEWPARAM(0, static_cast<WORD>(delta)), MAKELPARAM(400, 300));
+    }
+
+    TempFolder appData_;
+    ScopedEnv appDataEnv_{L"APPDATA", appData_.Bare()};
+    Recorder recorder_{L"Program in use"};
+    std::optional<TestCrib> form_;
+};
+
+TEST_F(CribTest, FirstStartOpensTheTopmostPictureAt200WithoutTakingTheForeground) {
+    Start();
+    EXPECT_TRUE(testing::IsDirectory(appData_.Path() + L"marksmith"));
+    EXPECT_EQ(GetFileAttributesW(SettingsFile().c_str()), INVALID_FILE_ATTRIBUTES)
+        << "written before closing";
+
+    const RECT rect = WindowRect(Window());
+    EXPECT_EQ(rect.left, 200);
+    EXPECT_EQ(rect.top, 200);
+    EXPECT_EQ(rect.right - rect.left, 593);
+    EXPECT_EQ(rect.bottom - rect.top, 208);
+    RECT client = {};
+    GetClientRect(Window(), &client);
+    EXPECT_EQ(client.right, 593) << "no frame";
+    EXPECT_EQ(client.bottom, 208);
+    const LONG_PTR style = GetWindowLongPtrW(Window(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME));
+    const LONG_PTR exStyle = GetWindowLongPtrW(Window(), GWL_EXSTYLE);
+    EXPECT_TRUE(exStyle & WS_EX_TOPMOST);
+    EXPECT_TRUE(exStyle & WS_EX_LAYERED);
+    EXPECT_EQ(Opacity(Window()), 255);
+    EXPECT_EQ(form_->Caption(), L"Marksmith");
+
+    EXPECT_EQ(form_->imgCrib.Width(), 593);
+    EXPECT_EQ(form_->imgCrib.Height(), 208);
+    const RECT button = form_->btnClose.BoundsRect();
+    EXPECT_EQ(button.left, 573);
+    EXPECT_EQ(button.top, 4);
+    EXPECT_EQ(button.right - button.left, 16);
+    EXPECT_EQ(button.bottom - button.top, 16);
+
+    EXPECT_TRUE(IsWindowVisible(Window()));
+    EXPECT_EQ(GetForegroundWindow(), recorder_.Window());
+
+    Send(WM_KEYUP, VK_ESCAPE, 0xC0010001);
+    EXPECT_TRUE(PeekQuit());
+    EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=255\r\nTop=200\r\nLeft=200\r\n");
+}
+
+TEST_F(CribTest, EveryWayOfClosingSavesThePlaceAndTheOpacity) {
+    const UINT otherMessage = RegisterWindowMessageW(L"CM_ONEINST");
+    struct Case {
+        const char* Name;
+        std::function<void()> Close;
+    };
+    const Case cases[] = {
+        {"Esc released", [this] { Send(WM_KEYUP, VK_ESCAPE, 0xC0010001); }},
+        {"the close button clicked",
+         [this] {
+             Mouse(WM_MOUSEMOVE, 580, 10);
+             Mouse(WM_LBUTTONDOWN, 580, 10, MK_LBUTTON);
+             Mouse(WM_LBUTTONUP, 580, 10);
+         }},
+        {"the close message of a new start", [] { SendMessageW(HWND_BROADCAST, KbdOneInstMsg, 123, 133); }},
+        {"WM_CLOSE", [this] { Send(WM_CLOSE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings("[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n");
+        Start();
+        ASSERT_EQ(TopLeft(Window()), (Place{20, 10}));
+        ASSERT_EQ(Opacity(Window()), 120);
+
+        // Nothing closes it but the closers.
+        Send(WM_KEYUP, 'A', 0xC0010001);
+        Send(WM_KEYDOWN, VK_ESCAPE, 1);
+        Send(otherMessage, 123, 133);
+        Mouse(WM_LBUTTONDOWN, 580, 10, MK_LBUTTON);  // pressed on the button, released off it
+        Mouse(WM_MOUSEMOVE, 300, 100, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, 300, 100);
+        ASSERT_FALSE(PeekQuit());
+
+        Wheel(-120);
+        Mouse(WM_LBUTTONDOWN, 100, 100, MK_LBUTTON);
+        Mouse(WM_MOUSEMOVE, 130, 150, MK_LBUTTON);
+        Mouse(WM_LBUTTONUP, 100, 100);
+        EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n")
+            << "saved before closing";
+        c.Close();
+        EXPECT_TRUE(PeekQuit());
+        EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=108\r\nTop=60\r\nLeft=50\r\n");
+        form_.reset();
+    }
+}
+
+TEST_F(CribTest, WheelFadesWithinTheStoredMinimumAnd255) {
+    WriteSettings("[Keyboard]\r\nMinAlphaValue=100\r\n");
+    Start();
+    std::vector<int> seen;
+    for (int notch = 0; notch < 15; ++notch) {
+        Wheel(-120);
+        seen.push_back(Opacity(Window()));
+    }
+    std::vector<int> expected;
+    for (int value = 243; value > 100; value -= 12) expected.push_back(value);
+    while (expected.size() < 15) expected.push_back(100);
+    EXPECT_EQ(seen, expected);
+
+    Wheel(4);
+    Wheel(-4);
+    EXPECT_EQ(Opacity(Window()), 100) << "turns too small to count";
+    Wheel(125);
+    EXPECT_EQ(Opacity(Window()), 112) << "half a step rounds to even";
+    Wheel(135);
+    EXPECT_EQ(Opacity(Window()), 126);
+    for (int notch = 0; notch < 12; ++notch) Wheel(120);
+    EXPECT_EQ(Opacity(Window()), 255);
+    EXPECT_EQ(MinAlphaValue, 100);
+    Send(WM_CLOSE);
+    EXPECT_EQ(Settings(),
+              "[Keyboard]\r\nMinAlphaValue=100\r\nAlphaBlendValue=255\r\nTop=200\r\nLeft=200\r\n");
+}
+
+TEST_F(CribTest, WheelTurnsOverTheWindowCountWhileAnotherProgramHasTheFocus) {
+    Start();
+    ASSERT_EQ(GetForegroundWindow(), recorder_.Window());
+    SetCursorPos(400, 300);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = static_cast<DWORD>(-120);
+    SendInput(1, &input, sizeof input);
+    EXPECT_TRUE(PumpUntil([&] { return Opacity(Window()) == 243; })) << Opacity(Window());
+
+    // Elsewhere the wheel is not ours.
+    SetCursorPos(100, 50);
+    SendInput(1, &input, sizeof input);
+    testing::PumpMessages();
+    recorder_.Drain();
+    testing::PumpMessages();
+    EXPECT_EQ(Opacity(Window()), 243);
+}
+
+TEST_F(CribTest, DraggingThePictureMovesTheWindow) {
+    struct Step {
+        UINT Message;
+        int X, Y;
+        WPARAM Keys;
+    };
+    struct Case {
+        const char* Name;
+        std::vector<Step> Steps;
+        Place Expected;
+    };
+    // The window starts at 200,200. Client coordinates: after each move the
+    // pointer's point stays where it was grabbed, as it does on a screen.
+    const Case cases[] = {
+        {"a left drag",
+         {{WM_LBUTTONDOWN, 100, 100, MK_LBUTTON},
+          {WM_MOUSEMOVE, 130, 90, MK_LBUTTON},
+          {WM_MOUSEMOVE, 105, 100, MK_LBUTTON},
+          {WM_LBUTTONUP, 101, 102, 0}},
+         {236, 192}},
+        {"a right press does nothing",
+         {{WM_RBUTTONDOWN, 100, 100, MK_RBUTTON},
+          {WM_MOUSEMOVE, 130, 90, MK_RBUTTON},
+          {WM_RBUTTONUP, 130, 90, 0}},
+         {200, 200}},
+        {"a left drag ends at the release of the right button",
+         {{WM_LBUTTONDOWN, 100, 100, MK_LBUTTON},
+          {WM_RBUTTONDOWN, 100, 100, MK_LBUTTON | MK_RBUTTON},
+          {WM_RBUTTONUP, 120, 100, MK_LBUTTON},
+          {WM_MOUSEMOVE, 150, 100, MK_LBUTTON},
+          {WM_LBUTTONUP, 150, 100, 0}},
+         {220, 200}},
+        {"a press on the close button drags nothing",
+         {{WM_MOUSEMOVE, 580, 10, 0},
+          {WM_LBUTTONDOWN, 580, 10, MK_LBUTTON},
+          {WM_MOUSEMOVE, 500, 100, MK_LBUTTON},
+          {WM_LBUTTONUP, 500, 100, 0}},
+         {200, 200}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start();
+        for (const Step& step : c.Steps) Mouse(step.Message, step.X, step.Y, step.Keys);
+        EXPECT_EQ(TopLeft(Window()), c.Expected);
+        EXPECT_FALSE(form_->Dragging);
+        EXPECT_EQ(GetCapture(), nullptr);
+        EXPECT_FALSE(PeekQuit());
+        form_.reset();
+    }
+}
+
+TEST_F(CribTest, SettingsAreReadAtCreationAndAgainBeforeShowing) {
+    WriteSettings("[Keyboard]\r\nMinAlphaValue=0\r\nAlphaBlendValue=300\r\nTop=-30\r\nLeft=40\r\n");
+    Create();
+    EXPECT_EQ(Opacity(Window()), 44) << "the low byte";
+    EXPECT_EQ(TopLeft(Window()), (Place{40, -30}));
+    EXPECT_EQ(MinAlphaValue, 0);
+
+    WriteSettings("[Keyboard]\r\nAlphaBlendValue=20\r\nTop=100\r\nLeft=300\r\n");
+    form_->ShowInactive();
+    EXPECT_EQ(Opacity(Window()), 50) << "raised to the default minimum";
+    EXPECT_EQ(TopLeft(Window()), (Place{300, 100}));
+    EXPECT_EQ(MinAlphaValue, 50);
+}
+
+TEST_F(CribTest, PlaceOnNoScreenGoesToTheNearestWorkAreaAndIsSavedOnlyOnClosing) {
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    struct Case {
+        const char* Name;
+        Place Stored;
+        Place Expected;
+    };
+    const Case cases[] = {
+        {"left of every screen", {-5000, 300}, {work.left, 300}},
+        {"below and right of every screen",
+         {work.right + 10, work.bottom + 4000},
+         {work.right - 593, work.bottom - 208}},
+        {"partly on the screen: as stored",
+         {work.left - 500, work.top - 100},
+         {work.left - 500, work.top - 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string stored = "[Keyboard]\r\nTop=" + std::to_string(c.Stored.Y) +
+                                   "\r\nLeft=" + std::to_string(c.Stored.X) + "\r\n";
+        WriteSettings(stored);
+        Start();
+        EXPECT_EQ(TopLeft(Window()), c.Expected);
+        EXPECT_EQ(Settings(), stored);
+        Send(WM_CLOSE);
+        EXPECT_EQ(Settings(), "[Keyboard]\r\nTop=" + std::to_string(c.Expected.Y) +
+                                  "\r\nLeft=" + std::to_string(c.Expected.X) + "\r\nAlphaBlendValue=255\r\n");
+        form_.reset();
+        while (PeekQuit()) {
+        }
+    }
+}
+
+TEST_F(CribTest, ClosePictureOfEachLook) {
+    Start();
+    auto paint = [&] {
+        auto canvas = std::make_unique<Canvas>(593, 208);
+        form_->PaintContent(canvas->Dc(), canvas->Rect());
+        return canvas;
+    };
+    // x, y inside the button, from its top left corner at 573,4.
+    auto at = [](const Canvas& canvas, int x, int y) { return canvas.Pixel(573 + x, 4 + y); };
+    const COLORREF face = RGB(0xCC, 0xC9, 0xBF), grey = RGB(0x62, 0x62, 0x62), blue = RGB(0x1C, 0x45, 0x92),
+                   top = RGB(0x99, 0xC1, 0xF1), bottom = RGB(0xD2, 0xE6, 0xFD);
+
+    auto normal = paint();
+    EXPECT_EQ(at(*normal, 0, 0), face);
+    EXPECT_EQ(at(*normal, 15, 15), face) << "no frame";
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(at(*normal, 4 + i, 4 + i), grey) << i;
+        EXPECT_EQ(at(*normal, 11 - i, 4 + i), grey) << i;
+    }
+    EXPECT_EQ(at(*normal, 5, 4), face);
+    EXPECT_EQ(at(*normal, 12, 12), face);
+
+    Mouse(WM_MOUSEMOVE, 580, 10);
+    auto active = paint();
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(at(*active, i, 0), blue) << "frame, top " << i;
+        EXPECT_EQ(at(*active, 0, i), blue) << "frame, left " << i;
+        EXPECT_EQ(at(*active, i, 15), blue) << "frame, bottom " << i;
+        EXPECT_EQ(at(*active, 15, i), blue) << "frame, right " << i;
+    }
+    EXPECT_EQ(at(*active, 1, 1), top);
+    EXPECT_EQ(at(*active, 14, 1), top);
+    EXPECT_EQ(at(*active, 1, 14), bottom);
+    for (int y = 2; y < 14; ++y) {
+        EXPECT_GE(GetBValue(at(*active, 1, y)), GetBValue(at(*active, 1, y - 1))) << "row " << y;
+        EXPECT_GE(GetRValue(at(*active, 1, y)), GetRValue(at(*active, 1, y - 1))) << "row " << y;
+    }
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(at(*active, 4 + i, 4 + i), blue) << i;
+        EXPECT_EQ(at(*active, 11 - i, 4 + i), blue) << i;
+    }
+    EXPECT_EQ(at(*active, 12, 12), at(*active, 1, 12)) << "gradient beside the cross";
+
+    Mouse(WM_LBUTTONDOWN, 580, 10, MK_LBUTTON);
+    auto down = paint();
+    EXPECT_EQ(at(*down, 0, 0), blue);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(at(*down, 5 + i, 5 + i), blue) << i;
+        EXPECT_EQ(at(*down, 12 - i, 5 + i), blue) << i;
+    }
+    EXPECT_EQ(at(*down, 4, 4), at(*down, 1, 4)) << "the cross moved off its first pixel";
+    EXPECT_EQ(at(*down, 11, 4), at(*down, 1, 4));
+
+    Mouse(WM_MOUSEMOVE, 300, 100, MK_LBUTTON);
+    Mouse(WM_LBUTTONUP, 300, 100);
+    EXPECT_EQ(at(*paint(), 5, 5), grey) << "idle again";
+}
+
+TEST_F(CribTest, EverythingButTheCloseButtonIsTheKeyboardPicture) {
+    Start();
+    Canvas painted(593, 208), expected(593, 208);
+    form_->PaintContent(painted.Dc(), painted.Rect());
+    const std::wstring file = tk::Widen(std::string("Z:") + MARKSMITH_KBDIMG);
+    HBITMAP picture = static_cast<HBITMAP>(
+        LoadImageW(nullptr, file.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    ASSERT_NE(picture, nullptr);
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, picture);
+    BitBlt(expected.Dc(), 0, 0, 593, 208, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    DeleteObject(picture);
+    int differing = 0, underButton = 0;
+    for (int y = 0; y < 208; ++y) {
+        for (int x = 0; x < 593; ++x) {
+            if (painted.Pixel(x, y) == expected.Pixel(x, y)) continue;
+            const bool inButton = x >= 573 && x < 589 && y >= 4 && y < 20;
+            ++(inButton ? underButton : differing);
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(underButton, 0) << "the close button lies over the picture";
+}
+
+// Another program, the end-to-end tests' typing target, in a process of its own.
+class OtherProgram {
+public:
+    explicit OtherProgram(const std::wstring& title, const std::wstring& output) {
+        std::wstring command = L"\"" + tk::Widen(std::string("Z:") + MARKSMITH_TESTS_DIR) +
+                               L"/e2e_helper.exe\" target \"" + output + L"\" \"" + title + L"\"";
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                            &process_))
+            return;
+        for (int waited = 0; waited < 20000 && !window_; waited += 20, Sleep(20))
+            window_ = FindWindowW(L"MarksmithTypingTarget", title.c_str());
+    }
+    ~OtherProgram() {
+        if (!process_.hProcess) return;
+        TerminateProcess(process_.hProcess, 0);
+        WaitForSingleObject(process_.hProcess, 10000);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+    }
+    HWND Window() const { return window_; }
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    HWND window_ = nullptr;
+};
+
+int g_foregroundEvents = 0;
+void CALLBACK CountForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
+    ++g_foregroundEvents;
+}
+
+TEST_F(CribTest, ActivationHandsTheForegroundToTheProgramUsedLast) {
+    TempFolder outputs;
+    OtherProgram first(L"First program", outputs.Path() + L"first.txt");
+    ASSERT_NE(first.Window(), nullptr);
+    SetForegroundWindow(first.Window());
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == first.Window(); }));
+    ForegroundAtStart = first.Window();
+    Start();
+
+    // Activated as Windows activates it; handed back once this thread has
+    // taken note that it is no longer active, so the next activation is one.
+    auto activate = [&](HWND expected) {
+        SetForegroundWindow(Window());
+        EXPECT_TRUE(
+            PumpUntil([&] { return GetForegroundWindow() == expected && GetActiveWindow() != Window(); }));
+    };
+    SCOPED_TRACE("no other program used since the start");
+    activate(first.Window());
+
+    SCOPED_TRACE("the user moved on to a second program");
+    OtherProgram second(L"Second program", outputs.Path() + L"second.txt");  // takes the foreground
+    ASSERT_NE(second.Window(), nullptr);
+    ASSERT_TRUE(PumpUntil([&] { return form_->HandBackTarget() == second.Window(); }));
+    activate(second.Window());
+}
+
+// The foreground event as Windows raises it; Wine raises only focus events,
+// so the test raises it itself.
+TEST_F(CribTest, ForegroundEventsOfOtherProgramsAreTakenUpAndOursAreNot) {
+    Start();
+    ASSERT_EQ(form_->HandBackTarget(), recorder_.Window());
+    g_foregroundEvents = 0;
+    HWINEVENTHOOK counter = SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
+                                            CountForegroundEvent, 0, 0, WINEVENT_OUTOFCONTEXT);
+    for (HWND ours : {recorder_.Window(), Window()})
+        NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, ours, OBJID_WINDOW, CHILDID_SELF);
+    EXPECT_TRUE(PumpUntil([&] { return g_foregroundEvents == 2; }));
+    testing::PumpMessages();
+    EXPECT_EQ(form_->HandBackTarget(), recorder_.Window());
+
+    // The desktop window belongs to another process (explorer).
+    NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, GetDesktopWindow(), OBJID_WINDOW, CHILDID_SELF);
+    EXPECT_TRUE(PumpUntil([&] { return form_->HandBackTarget() == GetDesktopWindow(); }));
+    UnhookWinEvent(counter);
+}
+
+}  // namespace
+}  // namespace marksmith::crib
