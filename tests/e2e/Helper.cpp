@@ -44,6 +44,8 @@
 //                           255; 255 for a window that is not layered)
 //   helper foreground       prints the class and the title of the foreground
 //                           window, empty when there is none
+//   helper no-mutex NAME    waits (at most 20 s) until no mutex of that name
+//                           exists
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -370,6 +372,15 @@ int PrintForeground() {
     return 0;
 }
 
+int WaitUntilNoMutex(const wchar_t* name) {
+    for (int waited = 0; waited < 20000; waited += 50, Sleep(50)) {
+        HANDLE mutex = OpenMutexW(SYNCHRONIZE, FALSE, name);
+        if (!mutex) return 0;
+        CloseHandle(mutex);
+    }
+    return 1;
+}
+
 int AnswerMessageBox(const wchar_t* title) {
     HWND box = nullptr;
     for (int waited = 0; waited < 20000 && !box; waited += 50, Sleep(50)) {
@@ -441,9 +452,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
     if (command == L"opacity" && argc > 2) return PrintOpacity(argv[2]);
     if (command == L"foreground") return PrintForeground();
+    if (command == L"no-mutex" && argc > 2) return WaitUntilNoMutex(argv[2]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
-               "foreground | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "foreground | no-mutex NAME | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -177,6 +177,16 @@ class Session:
                             "+repage", str(Path(folder) / name)], check=True)
 
     @staticmethod
+    def grab(left, top, width, height):
+        """The screen's pixels in a rectangle: red, green, blue bytes, row by row from the top."""
+        crop = f"{width}x{height}+{left}+{top}"
+        raw = subprocess.run(["import", "-window", "root", "-crop", crop, "+repage", "-depth", "8", "rgb:-"],
+                             check=True, capture_output=True).stdout
+        if len(raw) != width * height * 3:
+            raise Failure(f"a screenshot of {width}x{height} gave {len(raw)} bytes")
+        return raw
+
+    @staticmethod
     def windows_path(path):
         return "Z:" + str(path).replace("/", "\\")
 
@@ -200,9 +210,9 @@ class Session:
                        lambda: xdotool("search", "--onlyvisible", "--name", name, check=False).split())
         return ids[0]
 
-    def start_target(self, output):
-        self.wine(self.helper, "target", output)
-        window = self.find_window("Marksmith typing target")
+    def start_target(self, output, title="Marksmith typing target"):
+        self.wine(self.helper, "target", output, title)
+        window = self.find_window(title)
         wait_for("the typing target's file", output.exists)
         return window
 
