@@ -22,7 +22,9 @@ constexpr LPARAM kOneInstLParam = 133;
 // Closes the open window, then gives its process time to end its loop and
 // let go of the mutex.
 int CloseRunningInstance() {
-    SendMessageW(HWND_BROADCAST, KbdOneInstMsg, kOneInstWParam, kOneInstLParam);
+    // Not a plain broadcast, which would wait for a hung window for ever.
+    SendMessageTimeoutW(HWND_BROADCAST, KbdOneInstMsg, kOneInstWParam, kOneInstLParam, SMTO_ABORTIFHUNG, 5000,
+                        nullptr);
     Sleep(500);
     return 0;
 }
