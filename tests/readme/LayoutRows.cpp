@@ -1,9 +1,9 @@
 // Prints the layout as the character tables hold it, one row a line: "plain"
 // or "shift", the key's character code and the character's code point, both
 // in hexadecimal. The help page check compares the page's table with this.
-#include "core/CharTable.h"
-
 #include <cstdio>
+
+#include "core/CharTable.h"
 
 int main() {
     for (bool shift : {false, true})

@@ -123,7 +123,10 @@ class StrictParser(HTMLParser):
 
 
 def parse(path):
-    raw = open(path, "rb").read()
+    try:
+        raw = open(path, "rb").read()
+    except OSError as error:
+        raise Failure(f"cannot read the page: {error}") from None
     try:
         text = raw.decode("utf-8")
     except UnicodeDecodeError as error:
@@ -185,7 +188,8 @@ def expected_layout(program):
         key = chr(int(key, 16))
         character = chr(int(code, 16))
         label = "Space" if key == " " else key
-        layout.setdefault(label, {})[table] = (character, f"U+{ord(character):04X}", unicodedata.name(character))
+        named = (character, f"U+{ord(character):04X}", unicodedata.name(character))
+        layout.setdefault(label, {})[table] = named
     if not layout:
         raise Failure(f"{program} printed no rows")
     return layout

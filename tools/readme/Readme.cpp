@@ -5,11 +5,6 @@
 //   readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT
 //
 // A build-time tool: it runs on the build machine, also for the Windows tree.
-#include "core/CharTable.h"
-#include "core/ControlKeys.h"
-#include "core/Settings.h"
-#include "tools/readme/CharacterNames.h"
-
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -19,6 +14,11 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "core/CharTable.h"
+#include "core/ControlKeys.h"
+#include "core/Settings.h"
+#include "tools/readme/CharacterNames.h"
 
 namespace {
 
@@ -46,11 +46,20 @@ std::string Escape(std::string_view text) {
     std::string out;
     for (char c : text) {
         switch (c) {
-            case '&': out += "&amp;"; break;
-            case '<': out += "&lt;"; break;
-            case '>': out += "&gt;"; break;
-            case '"': out += "&quot;"; break;
-            default: out += c;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out += c;
         }
     }
     return out;
@@ -99,7 +108,8 @@ std::string LayoutRows() {
     for (bool shift : {false, true})
         for (const CharRow& row : CharTableFor(shift))
             if (kKeyboardOrder.find(row.Key) == std::string_view::npos)
-                throw std::runtime_error(std::string("key '") + row.Key + "' has no place in the keyboard order");
+                throw std::runtime_error(std::string("key '") + row.Key +
+                                         "' has no place in the keyboard order");
     std::string rows;
     for (char key : kKeyboardOrder) {
         const CharRow* plain = FindCharRow(key, false);
@@ -124,7 +134,8 @@ std::string ControlKeyList() {
 std::string MainKeyMeaning() {
     std::string meaning = "the control key, as a virtual-key code:";
     for (const ControlKey& key : kControlKeys)
-        meaning += std::string(" ") + std::to_string(key.Vk) + " " + key.Name + (&key == std::end(kControlKeys) - 1 ? "" : ",");
+        meaning += std::string(" ") + std::to_string(key.Vk) + " " + key.Name +
+                   (&key == std::end(kControlKeys) - 1 ? "" : ",");
     return meaning;
 }
 
@@ -156,7 +167,8 @@ std::string Base64(const std::string& bytes) {
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < bytes.size(); i += 3) {
-        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 | static_cast<unsigned char>(bytes[i + 1]) << 8 |
+        const unsigned v = static_cast<unsigned char>(bytes[i]) << 16 |
+                           static_cast<unsigned char>(bytes[i + 1]) << 8 |
                            static_cast<unsigned char>(bytes[i + 2]);
         for (int shift : {18, 12, 6, 0}) out += kDigits[(v >> shift) & 63];
     }
@@ -189,7 +201,8 @@ std::string Fill(const std::string& text, const std::map<std::string, std::strin
         if (close == std::string::npos) throw std::runtime_error("unclosed {{ in the template");
         const std::string name = text.substr(open + 2, close - open - 2);
         const auto value = values.find(name);
-        if (value == values.end()) throw std::runtime_error("unknown placeholder {{" + name + "}} in the template");
+        if (value == values.end())
+            throw std::runtime_error("unknown placeholder {{" + name + "}} in the template");
         out += text.substr(at, open - at) + value->second;
         at = close + 2;
     }
@@ -203,27 +216,32 @@ int main(int argc, char** argv) {
         std::cerr << "usage: readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT\n";
         return 64;
     }
+    // A failed run leaves no page behind, so that no stale page passes for a new one.
+    std::remove(argv[4]);
     try {
         const std::vector<std::string> missing = MissingNames();
         if (!missing.empty()) {
             for (const std::string& character : missing)
-                std::cerr << "readme: no Unicode name for " << character << " in tools/readme/CharacterNames.h\n";
+                std::cerr << "readme: no Unicode name for " << character
+                          << " in tools/readme/CharacterNames.h\n";
             return 1;
         }
         const std::string png = ReadFile(argv[2]);
-        if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) throw std::runtime_error(std::string(argv[2]) + " is no PNG");
-        const std::string page = Fill(ReadFile(argv[1]),
-                                      {
-                                          {"VERSION", Escape(argv[3])},
-                                          {"CONTROL_KEY", ControlKeyName(kDefaultControlKey)},
-                                          {"CONTROL_KEYS", ControlKeyList()},
-                                          {"HOT_KEY", std::string("<kbd>Win</kbd>+<kbd>") + static_cast<char>(kHotKeyLetter.Default) + "</kbd>"},
-                                          {"PLAIN_KEYS", std::to_string(std::size(PlainTable))},
-                                          {"SHIFT_KEYS", std::to_string(std::size(ShiftTable))},
-                                          {"LAYOUT_ROWS", LayoutRows()},
-                                          {"SETTINGS_ROWS", SettingsRows()},
-                                          {"KEYBOARD_PNG", Base64(png)},
-                                      });
+        if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0)
+            throw std::runtime_error(std::string(argv[2]) + " is no PNG");
+        const std::string page =
+            Fill(ReadFile(argv[1]), {
+                                        {"VERSION", Escape(argv[3])},
+                                        {"CONTROL_KEY", ControlKeyName(kDefaultControlKey)},
+                                        {"CONTROL_KEYS", ControlKeyList()},
+                                        {"HOT_KEY", std::string("<kbd>Win</kbd>+<kbd>") +
+                                                        static_cast<char>(kHotKeyLetter.Default) + "</kbd>"},
+                                        {"PLAIN_KEYS", std::to_string(std::size(PlainTable))},
+                                        {"SHIFT_KEYS", std::to_string(std::size(ShiftTable))},
+                                        {"LAYOUT_ROWS", LayoutRows()},
+                                        {"SETTINGS_ROWS", SettingsRows()},
+                                        {"KEYBOARD_PNG", Base64(png)},
+                                    });
         std::ofstream out(argv[4], std::ios::binary);
         out << page;
         if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[4]);
