@@ -46,9 +46,14 @@
 //                           window, empty when there is none
 //   helper no-mutex NAME    waits (at most 20 s) until no mutex of that name
 //                           exists
+//   helper processes NAME   prints the id and the full path, as UTF-8, of each
+//                           running process whose program file is NAME, one a
+//                           line
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 
 #include <algorithm>
 #include <atomic>
@@ -432,6 +437,25 @@ int RunWithVariables(int argc, wchar_t** argv) {
     return static_cast<int>(code);
 }
 
+int PrintProcesses(const wchar_t* name) {
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 1;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (lstrcmpiW(entry.szExeFile, name) != 0) continue;
+        std::wstring path(MAX_PATH, L'\0');
+        DWORD length = static_cast<DWORD>(path.size());
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
+        if (!process || !QueryFullProcessImageNameW(process, 0, path.data(), &length)) length = 0;
+        if (process) CloseHandle(process);
+        path.resize(length);
+        std::printf("%lu %s\n", entry.th32ProcessID, Utf8(path).c_str());
+    }
+    CloseHandle(snapshot);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -453,9 +477,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"opacity" && argc > 2) return PrintOpacity(argv[2]);
     if (command == L"foreground") return PrintForeground();
     if (command == L"no-mutex" && argc > 2) return WaitUntilNoMutex(argv[2]);
+    if (command == L"processes" && argc > 2) return PrintProcesses(argv[2]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
-               "foreground | no-mutex NAME | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "foreground | no-mutex NAME | processes NAME | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

@@ -105,6 +105,13 @@ class Session:
     def receptor_answers(self):
         return self.run_helper("receptor")[0] == 0
 
+    def running_programs(self, name):
+        """The running processes of this program file name: (id, full Windows path) each."""
+        code, out = self.run_helper("processes", name)
+        if code != 0:
+            raise Failure("the helper could not list the processes")
+        return [(int(pid), path) for pid, _, path in (line.partition(" ") for line in out.splitlines())]
+
     @staticmethod
     def wait_exit(process, what, timeout=20.0):
         try:
