@@ -1,7 +1,10 @@
 """The scripted demonstration ./run shows when there is no display: Marksmith
 types a line of typographic characters into Wine's notepad on a virtual
-display, and the text that arrived is printed. Runs inside tools/with-wine."""
+display; the text that arrived is printed and a screenshot of Notepad saved
+where MARKSMITH_DEMO_SCREENSHOT says. Runs inside tools/with-wine."""
 
+import os
+import subprocess
 import sys
 from pathlib import Path
 
@@ -33,9 +36,19 @@ def demo(session):
     text = e2e.wait_for("notepad's text", typed)
     print("Notepad now holds:", text)
     print("Code points:", " ".join(f"U+{ord(ch):04X}" for ch in text if ord(ch) > 127))
+    screenshot(session, Path(os.environ["MARKSMITH_DEMO_SCREENSHOT"]))
     print("Ending marksmith.exe with /closeall …")
     session.close_all()
     session.wait_exit(marksmith, "marksmith.exe")
+
+
+def screenshot(session, path):
+    """Saves Notepad's window as it shows now."""
+    left, top, right, bottom = session.window("Notepad")[1]
+    left, top = max(left, 0), max(top, 0)
+    subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                    str(path)], check=True)
+    print("Screenshot:", path.resolve())
 
 
 if __name__ == "__main__":
