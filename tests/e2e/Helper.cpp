@@ -49,6 +49,9 @@
 //   helper processes NAME   prints the id and the full path, as UTF-8, of each
 //                           running process whose program file is NAME, one a
 //                           line
+//   helper version FILE     prints the file version from the fixed part of the
+//                           file's version resource and its ProductName and
+//                           ProductVersion strings, one a line
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -456,6 +459,33 @@ int PrintProcesses(const wchar_t* name) {
     return 0;
 }
 
+int PrintVersion(const wchar_t* file) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(file, &ignored);
+    if (size == 0) return 1;
+    std::string data(size, '\0');
+    if (!GetFileVersionInfoW(file, 0, size, data.data())) return 1;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &length)) return 1;
+    std::printf("%u.%u.%u.%u\n", HIWORD(fixed->dwFileVersionMS), LOWORD(fixed->dwFileVersionMS),
+                HIWORD(fixed->dwFileVersionLS), LOWORD(fixed->dwFileVersionLS));
+    // The first translation the resource lists names the block of its strings.
+    WORD* translation = nullptr;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation),
+                        &length) ||
+        length < 4)
+        return 1;
+    for (const wchar_t* name : {L"ProductName", L"ProductVersion"}) {
+        wchar_t query[64];
+        swprintf(query, 64, L"\\StringFileInfo\\%04x%04x\\%ls", translation[0], translation[1], name);
+        wchar_t* value = nullptr;
+        if (!VerQueryValueW(data.data(), query, reinterpret_cast<void**>(&value), &length)) return 1;
+        std::printf("%s\n", Utf8(value).c_str());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -478,9 +508,11 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"foreground") return PrintForeground();
     if (command == L"no-mutex" && argc > 2) return WaitUntilNoMutex(argv[2]);
     if (command == L"processes" && argc > 2) return PrintProcesses(argv[2]);
+    if (command == L"version" && argc > 2) return PrintVersion(argv[2]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
-               "foreground | no-mutex NAME | processes NAME | message-box TITLE | run NAME=VALUE... -- PROGRAM [ARG...]\n",
+               "foreground | no-mutex NAME | processes NAME | version FILE | message-box TITLE | "
+               "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;
 }

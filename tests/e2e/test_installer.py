@@ -119,6 +119,15 @@ def check_installation(places, setup, version):
         raise e2e.Failure(f"EstimatedSize {values.get('EstimatedSize')} for about {size_kb} KB of files")
 
 
+def check_versions(session, places, setup, version):
+    """The installer and the installed (stripped) binaries carry the release's version."""
+    expected = [f"{version}.0", "Marksmith", version]
+    for path in (setup, *(places.folder / name for name in SHIPPED if name.endswith((".exe", ".dll")))):
+        code, out = session.run_helper("version", session.windows_path(path))
+        if code != 0 or out.splitlines() != expected:
+            raise e2e.Failure(f"the version resource of {path.name}: {out.splitlines()}, expected {expected}")
+
+
 def run_entry():
     return (reg_values(RUN_KEY) or {}).get("Marksmith")
 
@@ -181,6 +190,7 @@ def test(session):
     try:
         install(setup)
         check_installation(places, setup, version)
+        check_versions(session, places, setup, version)
         check_run_entry(places, True, "a new installation")
         if running(session):
             raise e2e.Failure("a silent new installation started Marksmith")
