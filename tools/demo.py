@@ -1,7 +1,8 @@
 """The scripted demonstration ./run shows when there is no display: Marksmith
 types a line of typographic characters into Wine's notepad on a virtual
-display; the text that arrived is printed and a screenshot of Notepad saved
-where MARKSMITH_DEMO_SCREENSHOT says. Runs inside tools/with-wine."""
+display and opens the keyboard hint over it; the text that arrived is printed
+and a screenshot of Notepad with the hint saved where MARKSMITH_DEMO_SCREENSHOT
+says. Runs inside tools/with-wine."""
 
 import os
 import subprocess
@@ -36,16 +37,21 @@ def demo(session):
     text = e2e.wait_for("notepad's text", typed)
     print("Notepad now holds:", text)
     print("Code points:", " ".join(f"U+{ord(ch):04X}" for ch in text if ord(ch) > 127))
-    screenshot(session, Path(os.environ["MARKSMITH_DEMO_SCREENSHOT"]))
-    print("Ending marksmith.exe with /closeall …")
+    print("Opening the keyboard hint with AltGr+F1 …")
+    session.control("F1")
+    hint = session.window("TfrmCrib")[1]
+    screenshot(session, Path(os.environ["MARKSMITH_DEMO_SCREENSHOT"]), hint)
+    print("Ending marksmith.exe with /closeall (it closes the hint too) …")
     session.close_all()
     session.wait_exit(marksmith, "marksmith.exe")
+    session.wait_gone("TfrmCrib")
 
 
-def screenshot(session, path):
-    """Saves Notepad's window as it shows now."""
+def screenshot(session, path, hint):
+    """Saves Notepad's window and the hint as they show now."""
     left, top, right, bottom = session.window("Notepad")[1]
-    left, top = max(left, 0), max(top, 0)
+    left, top = max(min(left, hint[0]), 0), max(min(top, hint[1]), 0)
+    right, bottom = max(right, hint[2]), max(bottom, hint[3])
     subprocess.run(["import", "-window", "root", "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
                     str(path)], check=True)
     print("Screenshot:", path.resolve())
