@@ -4,6 +4,16 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+// The C++ runtime's own reaction to an exception that nothing catches prints
+// the exception's demangled type on a console that these programs do not
+// have; its demangler and printf machinery were a tenth of each program.
+// Ending at once is all the user would see anyway.
+namespace __gnu_cxx {
+void __verbose_terminate_handler() { std::abort(); }
+}  // namespace __gnu_cxx
 
 namespace tk {
 
