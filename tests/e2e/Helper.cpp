@@ -36,6 +36,11 @@
 //                           creates FILE and stops reading its messages for good
 //   helper reports N TITLE  posts N key reports (minus) to the main program,
 //                           if the foreground window's title holds TITLE
+//   helper broadcast NAME N WPARAM
+//                           sends the registered message NAME to every
+//                           top-level window N times, with WPARAM and 133
+//   helper count CLASS      prints how many visible top-level windows of that
+//                           class there are
 //   helper message-box TITLE
 //                           waits for a message box captioned TITLE, prints its
 //                           text and presses its OK button
@@ -247,6 +252,28 @@ int RunHung(const wchar_t* file) {
     }
     WriteFileAtomically(file, "");
     Sleep(INFINITE);
+    return 0;
+}
+
+int Broadcast(const wchar_t* name, long count, WPARAM wParam) {
+    const UINT message = RegisterWindowMessageW(name);
+    for (long i = 0; i < count; ++i)
+        SendMessageTimeoutW(HWND_BROADCAST, message, wParam, 133, SMTO_ABORTIFHUNG, 5000, nullptr);
+    return 0;
+}
+
+int CountWindows(const wchar_t* className) {
+    std::pair<std::wstring, int> query{className, 0};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* query = reinterpret_cast<std::pair<std::wstring, int>*>(lParam);
+            wchar_t name[256] = {};
+            GetClassNameW(window, name, 256);
+            if (IsWindowVisible(window) && query->first == name) ++query->second;
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&query));
+    std::printf("%d\n", query.second);
     return 0;
 }
 
@@ -509,9 +536,13 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"no-mutex" && argc > 2) return WaitUntilNoMutex(argv[2]);
     if (command == L"processes" && argc > 2) return PrintProcesses(argv[2]);
     if (command == L"version" && argc > 2) return PrintVersion(argv[2]);
+    if (command == L"broadcast" && argc > 4)
+        return Broadcast(argv[2], std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
+    if (command == L"count" && argc > 2) return CountWindows(argv[2]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
-               "foreground | no-mutex NAME | processes NAME | version FILE | message-box TITLE | "
+               "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
+               "message-box TITLE | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;

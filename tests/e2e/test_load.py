@@ -113,6 +113,49 @@ def test_starts_at_the_same_moment_make_one_instance(session):
         session.wait_exit(running[0], f"round {round}: the instance after /closeall")
 
 
+def hint_windows(session):
+    code, out = session.run_helper("count", "TfrmCrib")
+    if code != 0:
+        raise e2e.Failure("cannot count the hint windows")
+    return int(out)
+
+
+def test_hint_starts_at_the_same_moment_open_one_window_at_most(session):
+    session.reset_settings()
+    crib = session.bin_dir / "crib.en.exe"
+    for round in range(10):
+        starts = [session.wine(crib), session.wine(crib)]
+        # Each pair ends as one open window or none (the second start closed
+        # the first's), never two.
+        e2e.wait_for(f"round {round}: a start to end", lambda: any(p.poll() is not None for p in starts))
+        settled = settle(lambda: (hint_windows(session), sum(p.poll() is None for p in starts)), steady=0.5)
+        if settled[0] > 1:
+            raise e2e.Failure(f"round {round}: {settled[0]} hint windows")
+        session.run_wine(crib, "/closeall")
+        for p in starts:
+            session.wait_exit(p, f"round {round}: a hint program after /closeall")
+
+
+def test_broadcast_storms_change_nothing_but_what_they_ask(session):
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    hint = session.wine(session.bin_dir / "crib.en.exe")
+    session.window("TfrmCrib")
+    # A storm of second starts of the hint program: the window closes, once.
+    session.run_helper("broadcast", "CM_KBDONEINST", "1000", "123")
+    session.wait_exit(hint, "the hint program after the storm")
+    if hint_windows(session) != 0:
+        raise e2e.Failure("a hint window is open after the storm")
+    # A storm of plain second starts of the main program: it runs on.
+    session.run_helper("broadcast", "CM_ONEINST", "1000", "123")
+    if marksmith.poll() is not None or not session.receptor_answers():
+        raise e2e.Failure("the main program did not survive a storm of second starts")
+    session.close_all()
+    session.wait_exit(marksmith, "the main program after /closeall")
+
+
 if __name__ == "__main__":
     e2e.main(test_storm_of_key_reports, test_a_hung_target_blocks_nothing,
-             test_a_killed_main_program_leaves_the_keyboard_working, test_starts_at_the_same_moment_make_one_instance)
+             test_a_killed_main_program_leaves_the_keyboard_working, test_starts_at_the_same_moment_make_one_instance,
+             test_hint_starts_at_the_same_moment_open_one_window_at_most,
+             test_broadcast_storms_change_nothing_but_what_they_ask)
