@@ -122,25 +122,35 @@ LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-int RunTarget(const wchar_t* output, const wchar_t* title) {
-    g_outputPath = output;
-    WriteFileAtomically(g_outputPath, "");
+// A visible top-level window of a class of its own, in the foreground.
+HWND CreateFrontWindow(const wchar_t* className, WNDPROC procedure, const wchar_t* title, int width, int height) {
     WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = TargetProc;
+    windowClass.lpfnWndProc = procedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"MarksmithTypingTarget";
+    windowClass.lpszClassName = className;
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, title,
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, className, title, WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, width, height,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
     SetForegroundWindow(window);
-    SetFocus(g_edit);
+    return window;
+}
+
+// The message loop of an application: keys become characters.
+int RunMessageLoop() {
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
     return 0;
+}
+
+int RunTarget(const wchar_t* output, const wchar_t* title) {
+    g_outputPath = output;
+    WriteFileAtomically(g_outputPath, "");
+    CreateFrontWindow(L"MarksmithTypingTarget", TargetProc, title, 420, 240);
+    SetFocus(g_edit);
+    return RunMessageLoop();
 }
 
 std::wstring g_hostText;
@@ -168,22 +178,8 @@ LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 int RunHost(const wchar_t* output) {
     g_outputPath = output;
     WriteFileAtomically(g_outputPath, "");
-    WNDCLASSW windowClass = {};
-    windowClass.lpfnWndProc = HostProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = L"Windows.UI.Core.CoreWindow";
-    RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith modern host",
-                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 420, 240, nullptr, nullptr,
-                                  windowClass.hInstance, nullptr);
-    SetForegroundWindow(window);
-    SetFocus(window);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
+    SetFocus(CreateFrontWindow(L"Windows.UI.Core.CoreWindow", HostProc, L"Marksmith modern host", 420, 240));
+    return RunMessageLoop();
 }
 
 std::atomic<long> g_sinkArrived{0};
@@ -204,21 +200,12 @@ int RunStorm(long total) {
     HWND receptor = marksmith::testing::PublishedReceptor();
     if (!receptor) return 1;
 
-    HWND sink = nullptr;
+    std::atomic<HWND> sink{nullptr};
     std::thread sinkThread([&] {
-        WNDCLASSW windowClass = {};
-        windowClass.lpfnWndProc = SinkProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.lpszClassName = L"MarksmithStormSink";
-        RegisterClassW(&windowClass);
-        HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith storm sink",
-                                      WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100, 300, 100, nullptr, nullptr,
-                                      windowClass.hInstance, nullptr);
-        SetForegroundWindow(window);
+        HWND window = CreateFrontWindow(L"MarksmithStormSink", SinkProc, L"Marksmith storm sink", 300, 100);
         SetFocus(window);
         sink = window;
-        MSG message;
-        while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+        RunMessageLoop();
     });
     while (!sink) Sleep(10);
 
