@@ -263,6 +263,10 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_MOUSEWHEEL:
             FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
+        case WM_ENDSESSION:
+            // The session ends and the process with it: keep the place.
+            if (wParam) SaveWindowSettings();
+            return 0;
         default:
             return Form::HandleMessage(message, wParam, lParam);
     }

@@ -209,6 +209,16 @@ TEST_F(CribTest, EveryWayOfClosingSavesThePlaceAndTheOpacity) {
     }
 }
 
+TEST_F(CribTest, TheEndOfTheSessionSavesThePlaceAndTheOpacity) {
+    WriteSettings("[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n");
+    Start();
+    Wheel(-120);
+    EXPECT_EQ(SendMessageW(Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
+    EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n") << "not asked yet";
+    SendMessageW(Window(), WM_ENDSESSION, TRUE, 0);
+    EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=108\r\nTop=10\r\nLeft=20\r\n");
+}
+
 TEST_F(CribTest, WheelFadesWithinTheStoredMinimumAnd255) {
     WriteSettings("[Keyboard]\r\nMinAlphaValue=100\r\n");
     Start();
