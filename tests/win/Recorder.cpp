@@ -1,5 +1,7 @@
 #include "Recorder.h"
 
+#include "toolkit/Input.h"
+
 #include <chrono>
 #include <utility>
 
@@ -27,6 +29,12 @@ void Recorder::BringToFront() {
         return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
     };
     for (int attempt = 0; attempt < 200 && !focused(); ++attempt) Sleep(10);
+    // Under Wine the window's thread takes up the X server's focus events a
+    // little later, and with them the X keyboard's state, which knows nothing
+    // of keys we inject: a marker key that has arrived means they are behind us.
+    INPUT marker[] = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
+    SendInput(2, marker, sizeof(INPUT));
+    WaitForMarkerKey();
 }
 
 std::vector<Received> Recorder::Drain() {
