@@ -1,0 +1,194 @@
+// The benchmark's eyes on the Windows side.
+//
+//   bench_probe start marksmith|minimal PATH ROUNDS
+//       Starts the program ROUNDS times, one at a time, and prints for each
+//       start "tray MILLISECONDS": from CreateProcess until Wine's system
+//       tray window ("Wine System Tray") shows one icon more than before
+//       the start (each icon is a visible child window of it). For
+//       marksmith also "ready MILLISECONDS": until
+//       its receptor is published and answers and its tray window exists.
+//       Ends each start as it is meant to end (marksmith: /closeall; the
+//       minimal tray program: WM_CLOSE) and waits until its icon is gone.
+//   bench_probe wait-tray        until the system tray holds an icon
+//   bench_probe wait-receptor    until marksmith's receptor answers
+//   bench_probe wait-window CLASS  until a visible window of CLASS exists
+//   bench_probe close CLASS      posts WM_CLOSE to the top-level windows of CLASS
+//
+// Shell_NotifyIcon cannot be asked from outside whether an icon exists,
+// hence the look at the tray window.
+#include "tests/e2e/ReceptorProbe.h"
+
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+constexpr wchar_t kTrayTitle[] = L"Wine System Tray";
+constexpr DWORD kWaitMs = 20000;
+
+BOOL CALLBACK CountIcon(HWND window, LPARAM count) {
+    wchar_t name[64] = {};
+    if (IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
+        lstrcmpW(name, L"__winex11_tray_icon") == 0)
+        ++*reinterpret_cast<int*>(count);
+    return TRUE;
+}
+
+// The icons the system tray shows.
+int TrayIcons() {
+    HWND tray = FindWindowW(nullptr, kTrayTitle);
+    int count = 0;
+    if (tray && IsWindowVisible(tray)) EnumChildWindows(tray, CountIcon, reinterpret_cast<LPARAM>(&count));
+    return count;
+}
+
+template <typename Predicate>
+bool WaitFor(Predicate predicate, DWORD timeoutMs = kWaitMs) {
+    const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    while (!predicate()) {
+        if (GetTickCount64() > deadline) return false;
+        Sleep(1);
+    }
+    return true;
+}
+
+double Milliseconds(LONGLONG ticks) {
+    LARGE_INTEGER frequency;
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(ticks) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+LONGLONG Now() {
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return counter.QuadPart;
+}
+
+bool Launch(const std::wstring& path, const std::wstring& arguments, PROCESS_INFORMATION& process) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + path + L"\"" + arguments;
+    return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process) != FALSE;
+}
+
+struct ClassInProcess {
+    const wchar_t* ClassName;
+    DWORD Process;
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK FindInProcess(HWND window, LPARAM parameter) {
+    auto& search = *reinterpret_cast<ClassInProcess*>(parameter);
+    wchar_t name[256] = {};
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process == search.Process && GetClassNameW(window, name, 256) &&
+        lstrcmpW(name, search.ClassName) == 0) {
+        search.Found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+HWND WindowOf(const wchar_t* className, DWORD process) {
+    ClassInProcess search{className, process};
+    EnumWindows(FindInProcess, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+void Stop(bool marksmith, const std::wstring& path, PROCESS_INFORMATION& process) {
+    if (marksmith) {
+        PROCESS_INFORMATION closer = {};
+        if (Launch(path, L" /closeall", closer)) {
+            WaitForSingleObject(closer.hProcess, kWaitMs);
+            CloseHandle(closer.hProcess);
+            CloseHandle(closer.hThread);
+        }
+    } else if (HWND window = WindowOf(L"MarksmithBenchTray", process.dwProcessId)) {
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, kWaitMs) != WAIT_OBJECT_0) {
+        std::fputs("the program did not end; terminated\n", stderr);
+        TerminateProcess(process.hProcess, 1);
+    }
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
+int Start(bool marksmith, const std::wstring& path, int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        const int before = TrayIcons();
+        PROCESS_INFORMATION process = {};
+        const LONGLONG start = Now();
+        if (!Launch(path, L"", process)) {
+            std::fprintf(stderr, "cannot start %ls\n", path.c_str());
+            return 1;
+        }
+        const bool shown = WaitFor([&] { return TrayIcons() > before; });
+        const LONGLONG trayAt = Now();
+        const bool ready = !marksmith || WaitFor([&] {
+            return marksmith::testing::ReceptorAnswers() &&
+                   WindowOf(L"MarksmithTrayIcon", process.dwProcessId);
+        });
+        const LONGLONG readyAt = Now();
+        if (shown)
+            std::printf("tray %.2f\n", Milliseconds(trayAt - start));
+        else
+            std::puts("lost tray 1");
+        if (marksmith) {
+            if (ready)
+                std::printf("ready %.2f\n", Milliseconds(readyAt - start));
+            else
+                std::puts("lost ready 1");
+        }
+        std::fflush(stdout);
+        Stop(marksmith, path, process);
+        if (!WaitFor([&] { return TrayIcons() <= before; })) {
+            std::fputs("the icon stayed in the tray\n", stderr);
+            return 1;
+        }
+        Sleep(300);
+    }
+    return 0;
+}
+
+BOOL CALLBACK CloseOfClass(HWND window, LPARAM className) {
+    wchar_t name[256] = {};
+    if (GetClassNameW(window, name, 256) && lstrcmpW(name, reinterpret_cast<const wchar_t*>(className)) == 0)
+        PostMessageW(window, WM_CLOSE, 0, 0);
+    return TRUE;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc > 1 ? argv[1] : L"";
+    if (command == L"start" && argc > 4) {
+        const std::wstring which = argv[2];
+        if (which != L"marksmith" && which != L"minimal") return 64;
+        return Start(which == L"marksmith", argv[3], _wtoi(argv[4]));
+    }
+    if (command == L"wait-tray") return WaitFor([] { return TrayIcons() > 0; }) ? 0 : 1;
+    if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
+    if (command == L"wait-window" && argc > 2) {
+        const wchar_t* className = argv[2];
+        return WaitFor([&] {
+            HWND window = FindWindowW(className, nullptr);
+            return window && IsWindowVisible(window);
+        })
+                   ? 0
+                   : 1;
+    }
+    if (command == L"close" && argc > 2) {
+        EnumWindows(CloseOfClass, reinterpret_cast<LPARAM>(argv[2]));
+        return 0;
+    }
+    std::fputs(
+        "usage: bench_probe start marksmith|minimal PATH ROUNDS\n"
+        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS\n",
+        stderr);
+    return 64;
+}
