@@ -1,10 +1,23 @@
-// Key-to-character latency under the real hook: how long from injecting the
-// control key + minus until an edit box holds the em dash, beside how long a
-// plain keystroke takes to reach the same edit box, measured alternately in
-// one run with marksmith.exe running. Plain keystrokes are first measured
-// without marksmith.exe: the difference is what the hook adds to every key.
+// Key-to-character latency: how long from injecting keys until an edit box
+// of our own holds the character they make. Plain keystrokes are measured
+// first with no hook at all; then the program under test is started and,
+// round by round, a plain keystroke, control key + minus (em dash), control
+// key + Shift + minus (en dash) and control key + 0 (U+2265, outside
+// Windows-1252) are measured; last come bursts of 1,000 presses of minus
+// with the control key held, timed until all 1,000 characters are in the
+// edit box.
 //
-//   key_latency PATH\marksmith.exe [rounds]
+//   key_latency marksmith PATH\marksmith.exe [rounds] [bursts]
+//   key_latency floor PATH\minimal_hook.exe [rounds] [bursts]
+//   key_latency type COUNT
+//
+// "floor" runs the same measurements against the benchmark's minimal hook
+// program. "type" starts nothing: it types COUNT presses of minus through a
+// main program that is already running, in bursts of 1,000, and checks that
+// every character arrived.
+//
+// Prints one line per sample, "FIGURE MICROSECONDS", and "lost FIGURE COUNT"
+// for samples whose character did not arrive (or arrived wrong) in time.
 #include "tests/e2e/ReceptorProbe.h"
 #include "toolkit/Input.h"
 
@@ -19,10 +32,15 @@
 
 namespace {
 
-HANDLE g_changed = nullptr;
+constexpr int kBurst = 1000;
+
+HANDLE g_arrived = nullptr;
 std::atomic<LONGLONG> g_changedAt{0};
+std::atomic<int> g_changes{0};
+std::atomic<int> g_expected{1};
 HWND g_edit = nullptr;
 DWORD g_targetThread = 0;
+double g_ticksPerMicrosecond = 1;
 
 LONGLONG Now() {
     LARGE_INTEGER counter;
@@ -33,7 +51,7 @@ LONGLONG Now() {
 LRESULT CALLBACK TargetProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_COMMAND && HIWORD(wParam) == EN_CHANGE) {
         g_changedAt = Now();
-        SetEvent(g_changed);
+        if (++g_changes >= g_expected) SetEvent(g_arrived);
         return 0;
     }
     if (message == WM_SETFOCUS) {
@@ -49,10 +67,14 @@ void RunTarget(HANDLE ready) {
     windowClass.lpfnWndProc = TargetProc;
     windowClass.lpszClassName = L"MarksmithLatencyTarget";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, L"Latency target", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  50, 50, 400, 200, nullptr, nullptr, nullptr, nullptr);
-    g_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE, 0, 0, 380, 180, window, nullptr,
-                             nullptr, nullptr);
+    HWND window =
+        CreateWindowExW(0, windowClass.lpszClassName, L"Latency target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 50,
+                        50, 400, 200, nullptr, nullptr, nullptr, nullptr);
+    g_edit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_AUTOVSCROLL, 0, 0,
+                             380, 180, window, nullptr, nullptr, nullptr);
+    // Room for a burst: without ES_AUTOVSCROLL a multi-line edit box takes
+    // no more lines than it shows (and still reports each refused change).
+    SendMessageW(g_edit, EM_SETLIMITTEXT, 0, 0);
     SetForegroundWindow(window);
     SetFocus(g_edit);
     SetEvent(ready);
@@ -63,87 +85,225 @@ void RunTarget(HANDLE ready) {
     }
 }
 
-// Microseconds from injection until the edit box changed, or -1 on a time-out.
-double Measure(std::vector<INPUT> inputs, double ticksPerMicrosecond) {
-    ResetEvent(g_changed);
-    const LONGLONG start = Now();
-    SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
-    if (WaitForSingleObject(g_changed, 2000) != WAIT_OBJECT_0) return -1;
-    return static_cast<double>(g_changedAt - start) / ticksPerMicrosecond;
+void ClearEdit() {
+    SendMessageW(g_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
 }
 
-void Report(const char* name, std::vector<double> samples) {
-    std::sort(samples.begin(), samples.end());
-    const size_t lost = static_cast<size_t>(std::count(samples.begin(), samples.end(), -1.0));
-    samples.erase(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(lost));
-    if (samples.empty()) {
-        std::printf("%-28s no samples\n", name);
-        return;
+std::wstring EditText() {
+    const auto length = SendMessageW(g_edit, WM_GETTEXTLENGTH, 0, 0);
+    std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+    text.resize(static_cast<size_t>(
+        SendMessageW(g_edit, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()))));
+    return text;
+}
+
+// Why the last sample was lost.
+char g_loss[128] = "";
+
+// Microseconds from injection until `count` changes of the edit box, the
+// last of which left `character` at its end; -1 if not so within the time.
+double Measure(const std::vector<INPUT>& inputs, wchar_t character, int count = 1, DWORD timeoutMs = 2000) {
+    g_expected = count;
+    g_changes = 0;
+    ResetEvent(g_arrived);
+    const LONGLONG start = Now();
+    SendInput(static_cast<UINT>(inputs.size()), const_cast<INPUT*>(inputs.data()), sizeof(INPUT));
+    if (WaitForSingleObject(g_arrived, timeoutMs) != WAIT_OBJECT_0) {
+        std::snprintf(g_loss, sizeof g_loss, "%d of %d changes within %lu ms", g_changes.load(), count,
+                      timeoutMs);
+        return -1;
     }
-    auto at = [&](double q) { return samples[std::min(samples.size() - 1, static_cast<size_t>(q * samples.size()))]; };
-    std::printf("%-28s median %8.0f us   p95 %8.0f us   (%zu samples, %zu lost)\n", name, at(0.5), at(0.95),
-                samples.size(), lost);
+    const double elapsed = static_cast<double>(g_changedAt - start) / g_ticksPerMicrosecond;
+    const std::wstring text = EditText();
+    if (!text.empty() && text.back() == character) return elapsed;
+    std::snprintf(g_loss, sizeof g_loss, "U+%04X arrived, not U+%04X", text.empty() ? 0u : text.back(),
+                  static_cast<unsigned>(character));
+    return -1;
+}
+
+void Record(const char* figure, double microseconds) {
+    if (microseconds < 0) {
+        std::printf("lost %s 1\n", figure);
+        std::fprintf(stderr, "%s: lost, %s\n", figure, g_loss);
+    } else {
+        std::printf("%s %.1f\n", figure, microseconds);
+    }
+}
+
+const INPUT kControlDown = tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY);
+const INPUT kControlUp = tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP);
+const INPUT kShiftDown = tk::KeyInput(VK_LSHIFT, 0x2A, 0);
+const INPUT kShiftUp = tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP);
+const INPUT kMinusDown = tk::KeyInput(VK_OEM_MINUS, 0x0C, 0);
+const INPUT kMinusUp = tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP);
+
+// The control key held over `presses` presses of minus.
+std::vector<INPUT> Burst(int presses) {
+    std::vector<INPUT> inputs = {kControlDown};
+    for (int press = 0; press < presses; ++press) {
+        inputs.push_back(kMinusDown);
+        inputs.push_back(kMinusUp);
+    }
+    inputs.push_back(kControlUp);
+    return inputs;
+}
+
+// Microseconds until a burst's every character arrived, or -1.
+double MeasureBurst() {
+    ClearEdit();
+    const double elapsed = Measure(Burst(kBurst), 0x2014, kBurst, 20000);
+    if (elapsed < 0) return -1;
+    const std::wstring text = EditText();
+    if (text != std::wstring(kBurst, 0x2014)) {
+        const auto dashes = std::count(text.begin(), text.end(), L'\x2014');
+        std::snprintf(g_loss, sizeof g_loss, "%zu characters arrived, %lld of them em dashes", text.size(),
+                      static_cast<long long>(dashes));
+        return -1;
+    }
+    return elapsed;
+}
+
+struct Target {
+    std::thread Thread;
+    Target() {
+        HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        Thread = std::thread(RunTarget, ready);
+        WaitForSingleObject(ready, 10000);
+        CloseHandle(ready);
+    }
+    ~Target() {
+        PostThreadMessageW(g_targetThread, WM_QUIT, 0, 0);
+        Thread.join();
+    }
+};
+
+// Brings the target to the front and waits until control key + minus types
+// an em dash into it. (A burst sent right after SetForegroundWindow was seen
+// to type plain minus signs part of the way, as if the control key had gone
+// up, while Wine's X focus caught up.)
+bool ToFrontAndReady() {
+    SetForegroundWindow(GetParent(g_edit));
+    const std::vector<INPUT> minus = {kControlDown, kMinusDown, kMinusUp, kControlUp};
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        Sleep(100);
+        ClearEdit();
+        if (Measure(minus, 0x2014) >= 0) {
+            Sleep(100);
+            ClearEdit();
+            return true;
+        }
+    }
+    std::fputs("control key + minus types nothing into the target\n", stderr);
+    return false;
+}
+
+bool StartProgram(const std::wstring& path, const std::wstring& arguments, PROCESS_INFORMATION& process) {
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    std::wstring commandLine = L"\"" + path + L"\"" + arguments;
+    return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                          &startup, &process) != FALSE;
+}
+
+// Ends the program under test the way it is meant to end: the main program
+// through a second start with /closeall, the floor by WM_QUIT.
+void StopProgram(bool marksmith, const std::wstring& path, PROCESS_INFORMATION& process) {
+    if (marksmith) {
+        PROCESS_INFORMATION closer = {};
+        if (StartProgram(path, L" /closeall", closer)) {
+            WaitForSingleObject(closer.hProcess, 10000);
+            CloseHandle(closer.hProcess);
+            CloseHandle(closer.hThread);
+        }
+    } else {
+        PostThreadMessageW(process.dwThreadId, WM_QUIT, 0, 0);
+    }
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
+int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
+    Target target;
+    const std::vector<INPUT> plain = {tk::KeyInput('X', 0x2D, 0), tk::KeyInput('X', 0x2D, KEYEVENTF_KEYUP)};
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 50 == 0) ClearEdit();
+        Record("nohook", Measure(plain, L'x'));
+    }
+
+    HANDLE floorReady = CreateEventW(nullptr, TRUE, FALSE, L"MarksmithBenchFloorReady");
+    PROCESS_INFORMATION process = {};
+    if (!StartProgram(path, L"", process)) {
+        std::fprintf(stderr, "cannot start %ls\n", path.c_str());
+        return 1;
+    }
+    const bool ready = marksmith ? marksmith::testing::WaitForReceptor()
+                                 : WaitForSingleObject(floorReady, 20000) == WAIT_OBJECT_0;
+    CloseHandle(floorReady);
+    if (!ready) {
+        std::fprintf(stderr, "%ls did not become ready\n", path.c_str());
+        TerminateProcess(process.hProcess, 1);
+        return 1;
+    }
+    if (!ToFrontAndReady()) {
+        StopProgram(marksmith, path, process);
+        return 1;
+    }
+    const std::vector<INPUT> minus = {kControlDown, kMinusDown, kMinusUp, kControlUp};
+    const std::vector<INPUT> shiftMinus = {kControlDown, kShiftDown, kMinusDown,
+                                           kMinusUp,     kShiftUp,   kControlUp};
+    const std::vector<INPUT> zero = {kControlDown, tk::KeyInput('0', 0x0B, 0),
+                                     tk::KeyInput('0', 0x0B, KEYEVENTF_KEYUP), kControlUp};
+    for (int round = 0; round < rounds; ++round) {
+        if (round % 20 == 0) ClearEdit();
+        Record("plain", Measure(plain, L'x'));
+        Record("minus", Measure(minus, 0x2014));
+        Sleep(5);  // let the release and the mask key settle before the next keys
+        Record("shift-minus", Measure(shiftMinus, 0x2013));
+        Sleep(5);
+        Record("zero", Measure(zero, 0x2265));
+        Sleep(5);
+    }
+    for (int burst = 0; burst < bursts; ++burst) {
+        Record("burst", MeasureBurst());
+        Sleep(50);
+    }
+    StopProgram(marksmith, path, process);
+    return 0;
+}
+
+int Type(int count) {
+    Target target;
+    if (!marksmith::testing::WaitForReceptor()) {
+        std::fputs("no main program answers\n", stderr);
+        return 1;
+    }
+    if (!ToFrontAndReady()) return 1;
+    int lost = 0;
+    for (int typed = 0; typed < count; typed += kBurst) {
+        const double elapsed = MeasureBurst();
+        Record("burst", elapsed);
+        if (elapsed < 0) ++lost;
+        Sleep(50);
+    }
+    return lost == 0 ? 0 : 2;
 }
 
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 2) {
-        std::fputs("usage: key_latency PATH\\marksmith.exe [rounds]\n", stderr);
-        return 64;
-    }
-    const int rounds = argc > 2 ? _wtoi(argv[2]) : 200;
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
-    const double ticksPerMicrosecond = static_cast<double>(frequency.QuadPart) / 1e6;
-
-    g_changed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    HANDLE ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    std::thread target(RunTarget, ready);
-    WaitForSingleObject(ready, 10000);
-
-    const std::vector<INPUT> plain = {tk::KeyInput('X', 0x2D, 0), tk::KeyInput('X', 0x2D, KEYEVENTF_KEYUP)};
-    const std::vector<INPUT> control = {
-        tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY), tk::KeyInput(VK_OEM_MINUS, 0x0C, 0),
-        tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP), tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)};
-    std::vector<double> unhookedSamples, plainSamples, controlSamples;
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 50 == 0) SendMessageW(g_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-        unhookedSamples.push_back(Measure(plain, ticksPerMicrosecond));
-    }
-
-    auto stopTarget = [&] {
-        PostThreadMessageW(g_targetThread, WM_QUIT, 0, 0);
-        target.join();
-    };
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION marksmith = {};
-    std::wstring commandLine = std::wstring(L"\"") + argv[1] + L"\"";
-    if (!CreateProcessW(argv[1], commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                        &marksmith)) {
-        std::fputs("cannot start marksmith.exe\n", stderr);
-        stopTarget();
-        return 1;
-    }
-    if (!marksmith::testing::WaitForReceptor()) {
-        std::fputs("marksmith.exe did not publish its receptor\n", stderr);
-        TerminateProcess(marksmith.hProcess, 1);
-        stopTarget();
-        return 1;
-    }
-    SetForegroundWindow(GetParent(g_edit));
-    for (int round = 0; round < rounds; ++round) {
-        if (round % 50 == 0) SendMessageW(g_edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
-        plainSamples.push_back(Measure(plain, ticksPerMicrosecond));
-        controlSamples.push_back(Measure(control, ticksPerMicrosecond));
-        Sleep(5);  // let the release and the mask key settle before the next round
-    }
-    Report("plain keystroke, no hook", unhookedSamples);
-    Report("plain keystroke", plainSamples);
-    Report("control key + minus", controlSamples);
-
-    TerminateProcess(marksmith.hProcess, 0);
-    stopTarget();
-    return 0;
+    g_ticksPerMicrosecond = static_cast<double>(frequency.QuadPart) / 1e6;
+    g_arrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    if ((mode == L"marksmith" || mode == L"floor") && argc > 2)
+        return Latency(mode == L"marksmith", argv[2], argc > 3 ? _wtoi(argv[3]) : 200,
+                       argc > 4 ? _wtoi(argv[4]) : 5);
+    if (mode == L"type" && argc > 2) return Type(_wtoi(argv[2]));
+    std::fputs(
+        "usage: key_latency marksmith|floor PATH [rounds] [bursts]\n"
+        "       key_latency type COUNT\n",
+        stderr);
+    return 64;
 }
