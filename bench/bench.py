@@ -230,19 +230,30 @@ def latency(table, rounds, bursts):
 
 
 def memory(table, rounds, keystrokes):
+    """Resident memory after start; for the main program also after the first
+    1,000 keystrokes and after all of them, so that a one-time cost of the
+    first characters shows apart from growth."""
     mib = 1 << 20
-    main_start, main_typed, growth, tray, crib, hint = [], [], [], [], [], []
+    main_start, main_typed, growth, later_growth, tray, crib, hint = [], [], [], [], [], [], []
     typing_lost = 0  # bursts of 1,000 not all of which arrived
+
+    def type_keys(count):
+        nonlocal typing_lost
+        typed = wine(BENCH / "key_latency.exe", "type", count, timeout=900, check=False)
+        typing_lost += sum(samples_of(typed)[1].values())
+        time.sleep(SETTLE)
+
     for round in range(rounds):
         note(f"memory: round {round + 1} of {rounds}")
         process = start_marksmith()
         time.sleep(SETTLE)
         main_start.append(resident_bytes(process))
-        typed = wine(BENCH / "key_latency.exe", "type", keystrokes, timeout=900, check=False)
-        typing_lost += sum(samples_of(typed)[1].values())
-        time.sleep(SETTLE)
+        type_keys(1000)
+        after_first = resident_bytes(process)
+        type_keys(keystrokes - 1000)
         main_typed.append(resident_bytes(process))
         growth.append(main_typed[-1] - main_start[-1])
+        later_growth.append(main_typed[-1] - after_first)
         stop_marksmith(process)
 
         process = start_minimal_tray()
@@ -262,14 +273,16 @@ def memory(table, rounds, keystrokes):
         time.sleep(SETTLE)
         hint.append(resident_bytes(process))
         stop_minimal(process, "MarksmithBenchHint")
-    table.add("Memory: marksmith.exe after start (VmRSS)", main_start, "MiB", scale=mib,
-              beside="minimal tray program", beside_values=tray)
-    table.add(f"Memory: marksmith.exe after {keystrokes:,} keystrokes", main_typed, "MiB", scale=mib,
-              beside="minimal tray program", beside_values=tray)
     if typing_lost:
         note(f"memory: {typing_lost} bursts of 1,000 keystrokes did not all arrive")
+    table.add("Memory: marksmith.exe after start (VmRSS)", main_start, "MiB", scale=mib,
+              beside="minimal tray program", beside_values=tray)
+    incomplete = f" ({typing_lost} bursts incomplete)" if typing_lost else ""
+    table.add(f"Memory: marksmith.exe after {keystrokes:,} keystrokes{incomplete}", main_typed, "MiB", scale=mib,
+              beside="minimal tray program", beside_values=tray)
     table.add(f"Memory: growth of marksmith.exe over {keystrokes:,} keystrokes", growth, "KiB", scale=1024,
               digits=0)
+    table.add(f"Memory: growth from keystroke 1,000 to {keystrokes:,}", later_growth, "KiB", scale=1024, digits=0)
     table.add("Memory: crib.en.exe with its window open", crib, "MiB", scale=mib,
               beside="minimal layered window", beside_values=hint)
 
@@ -339,8 +352,11 @@ def main():
     parser.add_argument("--bursts", type=int, default=10, help="bursts of 1,000 keystrokes (10)")
     parser.add_argument("--starts", type=int, default=10, help="starts of each tray program (10)")
     parser.add_argument("--memory-rounds", type=int, default=3, help="memory rounds (3)")
-    parser.add_argument("--keystrokes", type=int, default=10000, help="keystrokes before the second memory figure")
+    parser.add_argument("--keystrokes", type=int, default=10000,
+                        help="keystrokes before the second memory figure, at least 2,000 (10,000)")
     args = parser.parse_args()
+    if args.keystrokes < 2000:
+        parser.error("--keystrokes must be at least 2,000")
 
     prepare_settings()
     table = Table()
