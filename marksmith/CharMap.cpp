@@ -53,7 +53,10 @@ void SendThroughInputStream(char16_t character) {
 
 void SendTypographicChar(char key) {
     HWND target = FindTargetWindow();
-    const bool shift = GetKeyState(VK_SHIFT) < 0;
+    // This thread gets no keyboard input of its own, so its key state can
+    // still say "up" for a Shift pressed with the reported key; the
+    // keyboard's state at this moment says "down".
+    const bool shift = GetKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(VK_SHIFT) < 0;
     const CharRow* row = FindCharRow(key, shift);
     if (!row) return;
 
