@@ -15,6 +15,12 @@ inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLMenu = 0xA4, 
 // release so that it opens no menu.
 inline constexpr std::uint32_t kVkMask = 0xE8;
 
+// A report's lParam is WM_KEYDOWN's; this bit, reserved there, says that
+// Shift was held with the key, as the hook saw it. The main program takes
+// the character for the same Shift state the hook decided on, even when the
+// key came and went before the report is handled.
+inline constexpr std::uint32_t kReportShiftBit = 1u << 28;
+
 // dwExtraInfo of the events Marksmith injects itself: the hook lets them pass.
 inline constexpr std::uintptr_t kOurInputMark = 0x4B534E52;  // "KSNR"
 
@@ -101,6 +107,7 @@ public:
     }
 
     bool ControlHeld() const { return controlHeld_; }
+    bool ShiftHeld() const { return shift_[0] || shift_[1]; }
 
 private:
     static bool IsFakeAltGrCtrl(const KeyEvent& event) {

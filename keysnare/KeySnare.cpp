@@ -163,7 +163,10 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
         } environment;
         const KeyDecision decision =
             g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), environment);
-        if (decision.Report) PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key));
+        if (decision.Report) {
+            const LPARAM shift = g_logic.ShiftHeld() ? marksmith::kReportShiftBit : 0;
+            PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key) | shift);
+        }
         if (decision.MaskThenRelease) InjectMaskedRelease(key);
         if (decision.ReleaseAgain) {
             const DWORD extended = (key.flags & LLKHF_EXTENDED) ? KEYEVENTF_EXTENDEDKEY : 0;

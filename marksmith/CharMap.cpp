@@ -51,12 +51,11 @@ void SendThroughInputStream(char16_t character) {
 
 }  // namespace
 
-void SendTypographicChar(char key) {
+void SendTypographicChar(char key, bool shiftReported) {
     HWND target = FindTargetWindow();
-    // This thread gets no keyboard input of its own, so its key state can
-    // still say "up" for a Shift pressed with the reported key; the
-    // keyboard's state at this moment says "down".
-    const bool shift = GetKeyState(VK_SHIFT) < 0 || GetAsyncKeyState(VK_SHIFT) < 0;
+    // The hook's view first: this thread gets no keyboard input of its own,
+    // and by now the key, and Shift with it, may have been let go.
+    const bool shift = shiftReported || GetKeyState(VK_SHIFT) < 0;
     const CharRow* row = FindCharRow(key, shift);
     if (!row) return;
 

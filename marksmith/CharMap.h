@@ -10,7 +10,8 @@ namespace marksmith {
 // our windows is active, otherwise the foreground thread's.
 HWND FindTargetWindow();
 
-// key: the key's one-character US English name, or ' ' for the space bar.
-void SendTypographicChar(char key);
+// key: the key's one-character US English name, or ' ' for the space bar;
+// shiftReported: the hook saw Shift held with the key.
+void SendTypographicChar(char key, bool shiftReported = false);
 
 }  // namespace marksmith

@@ -6,6 +6,7 @@
 #include "SettingsForm.h"
 #include "common/SettingsFile.h"
 #include "core/KeyNames.h"
+#include "core/KeySnare.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Shell.h"
@@ -130,8 +131,9 @@ void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
     const auto vk = static_cast<DWORD>(wParam);
     // Named by place on the US English keyboard, as the tables and the picture are.
     const char name = UsKeyName((static_cast<DWORD>(lParam) >> 16) & 0xFF, (lParam >> 24) & 1);
-    if (name != 0 && press) SendTypographicChar(name);
-    if (vk == VK_SPACE && press) SendTypographicChar(' ');
+    const bool shift = (static_cast<DWORD>(lParam) & kReportShiftBit) != 0;
+    if (name != 0 && press) SendTypographicChar(name, shift);
+    if (vk == VK_SPACE && press) SendTypographicChar(' ', shift);
     if (vk == VK_F1 && press) actShowKbd.Execute();
 }
 

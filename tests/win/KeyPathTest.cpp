@@ -1,6 +1,7 @@
 // The key path inside the main program: key reports in, characters posted to
 // the focused window of the foreground application.
 #include "core/CharTable.h"
+#include "core/KeySnare.h"
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
@@ -222,6 +223,16 @@ TEST_F(MainFormTest, RepeatedReportsGiveOneCharacterEach) {
     EXPECT_EQ(recorder.Drain(), expected);
 }
 
+TEST_F(MainFormTest, ShiftReportedWithTheKeyChoosesTheShiftCharacter) {
+    Recorder recorder;
+    recorder.BringToFront();
+    // This thread's key state says Shift is up; the report says it was held.
+    PostMessageW(form_->Handle(), WM_HOOKKEY, 0xBD, 1 | (0x0C << 16) | kReportShiftBit);
+    PostMessageW(form_->Handle(), WM_HOOKKEY, VK_SPACE, 1 | (0x39 << 16) | kReportShiftBit);  // no Shift row
+    PumpMessages();
+    EXPECT_EQ(recorder.Drain(), Chars(u'\u2013'));
+}
+
 TEST_F(MainFormTest, F1RunsTheKeyboardHintOnPressOnly) {
     Recorder recorder;
     recorder.BringToFront();
@@ -354,6 +365,18 @@ TEST_F(HookLibraryTest, InjectedKeysTravelToTheForegroundWindow) {
         << "switched off, nothing is reported";
     form_->SetActivated(true);
     EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press('C', 0x2E))), Chars(u'\u00A9'));
+}
+
+TEST_F(HookLibraryTest, ShiftKeysLetGoBeforeTheReportIsHandledStillCount) {
+    // The whole combination goes in at once; by the time this thread handles
+    // the reports, Shift is up again. The hook passed on what it saw.
+    std::vector<INPUT> keys = {tk::KeyInput(VK_LSHIFT, 0x2A, 0)};
+    for (const INPUT& input : Press(VK_OEM_MINUS, 0x0C)) keys.push_back(input);
+    for (const INPUT& input : Press('B', 0x30)) keys.push_back(input);  // no Shift row: passes, types nothing of ours
+    keys.push_back(tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP));
+    for (const INPUT& input : Press(VK_OEM_MINUS, 0x0C)) keys.push_back(input);
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, keys)), (std::vector<Received>{{WM_CHAR, u'\u2013', 1},
+                                                                                    {WM_CHAR, u'\u2014', 1}}));
 }
 
 TEST_F(HookLibraryTest, ControlKeyFollowsTheSettingsFileAtGetMainKey) {
