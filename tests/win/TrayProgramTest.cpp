@@ -1,6 +1,5 @@
-// The tray program in-process: the forms created as the entry creates them,
-// with the recording library of the tests in place of keysnare.dll, so the
-// order of its calls can be read back. No shell call leaves the test.
+// The tray program in-process (see ProgramTest.h): start, toggles, the menu,
+// the commands, second starts, the hot key, the end of a session.
 #include "core/Texts.h"
 #include "marksmith/Settings.h"
 #include "tests/win/ProgramTest.h"
@@ -12,8 +11,6 @@
 #include <shellapi.h>
 #include <wtsapi32.h>
 
-#include <optional>
-#include <sstream>
 #include <thread>
 
 namespace marksmith {
