@@ -18,6 +18,7 @@
 //
 // Prints one line per sample, "FIGURE MICROSECONDS", and "lost FIGURE COUNT"
 // for samples whose character did not arrive (or arrived wrong) in time.
+#include "bench/Launch.h"
 #include "tests/e2e/ReceptorProbe.h"
 #include "toolkit/Input.h"
 
@@ -197,20 +198,12 @@ bool ToFrontAndReady() {
     return false;
 }
 
-bool StartProgram(const std::wstring& path, const std::wstring& arguments, PROCESS_INFORMATION& process) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + path + L"\"" + arguments;
-    return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process) != FALSE;
-}
-
 // Ends the program under test the way it is meant to end: the main program
 // through a second start with /closeall, the floor by WM_QUIT.
 void StopProgram(bool marksmith, const std::wstring& path, PROCESS_INFORMATION& process) {
     if (marksmith) {
         PROCESS_INFORMATION closer = {};
-        if (StartProgram(path, L" /closeall", closer)) {
+        if (bench::Launch(path, L" /closeall", closer)) {
             WaitForSingleObject(closer.hProcess, 10000);
             CloseHandle(closer.hProcess);
             CloseHandle(closer.hThread);
@@ -233,7 +226,7 @@ int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
 
     HANDLE floorReady = CreateEventW(nullptr, TRUE, FALSE, L"MarksmithBenchFloorReady");
     PROCESS_INFORMATION process = {};
-    if (!StartProgram(path, L"", process)) {
+    if (!bench::Launch(path, L"", process)) {
         std::fprintf(stderr, "cannot start %ls\n", path.c_str());
         return 1;
     }

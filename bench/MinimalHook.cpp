@@ -8,6 +8,8 @@
 //
 // Sets the event "MarksmithBenchFloorReady" once its hook is in place; ends
 // on WM_QUIT posted to its thread.
+#include "toolkit/Input.h"
+
 #include <windows.h>
 
 namespace {
@@ -26,16 +28,6 @@ wchar_t CharacterOf(DWORD vk) {
     return 0;
 }
 
-INPUT Key(WORD vk, WORD scan, DWORD flags) {
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.wScan = scan;
-    input.ki.dwFlags = flags;
-    input.ki.dwExtraInfo = kOurInput;
-    return input;
-}
-
 LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code != HC_ACTION) return CallNextHookEx(nullptr, code, wParam, lParam);
     const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
@@ -50,8 +42,9 @@ LRESULT CALLBACK HookProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
         if (up && g_swallowedSince) {
             g_swallowedSince = false;
             INPUT inputs[] = {
-                Key(kVkMask, 0, 0), Key(kVkMask, 0, KEYEVENTF_KEYUP),
-                Key(VK_RMENU, static_cast<WORD>(key.scanCode), KEYEVENTF_KEYUP | KEYEVENTF_EXTENDEDKEY)};
+                tk::KeyInput(kVkMask, 0, 0, kOurInput), tk::KeyInput(kVkMask, 0, KEYEVENTF_KEYUP, kOurInput),
+                tk::KeyInput(VK_RMENU, static_cast<WORD>(key.scanCode), KEYEVENTF_KEYUP | KEYEVENTF_EXTENDEDKEY,
+                             kOurInput)};
             SendInput(ARRAYSIZE(inputs), inputs, sizeof(INPUT));
             return 1;
         }

@@ -16,6 +16,7 @@
 //
 // Shell_NotifyIcon cannot be asked from outside whether an icon exists,
 // hence the look at the tray window.
+#include "bench/Launch.h"
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -66,14 +67,6 @@ LONGLONG Now() {
     return counter.QuadPart;
 }
 
-bool Launch(const std::wstring& path, const std::wstring& arguments, PROCESS_INFORMATION& process) {
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof startup;
-    std::wstring commandLine = L"\"" + path + L"\"" + arguments;
-    return CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                          &startup, &process) != FALSE;
-}
-
 struct ClassInProcess {
     const wchar_t* ClassName;
     DWORD Process;
@@ -102,7 +95,7 @@ HWND WindowOf(const wchar_t* className, DWORD process) {
 void Stop(bool marksmith, const std::wstring& path, PROCESS_INFORMATION& process) {
     if (marksmith) {
         PROCESS_INFORMATION closer = {};
-        if (Launch(path, L" /closeall", closer)) {
+        if (bench::Launch(path, L" /closeall", closer)) {
             WaitForSingleObject(closer.hProcess, kWaitMs);
             CloseHandle(closer.hProcess);
             CloseHandle(closer.hThread);
@@ -123,7 +116,7 @@ int Start(bool marksmith, const std::wstring& path, int rounds) {
         const int before = TrayIcons();
         PROCESS_INFORMATION process = {};
         const LONGLONG start = Now();
-        if (!Launch(path, L"", process)) {
+        if (!bench::Launch(path, L"", process)) {
             std::fprintf(stderr, "cannot start %ls\n", path.c_str());
             return 1;
         }
