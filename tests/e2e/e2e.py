@@ -48,6 +48,7 @@ class Session:
         self.helper = Path(helper)
         self.temp = Path(tempfile.mkdtemp(prefix="marksmith-e2e-"))
         self.processes = []
+        self.focus_clicks = 0
 
     def __enter__(self):
         return self
@@ -230,10 +231,13 @@ class Session:
             raise Failure("marksmith.exe did not publish its receptor window")
         return process
 
-    @staticmethod
-    def focus(window):
+    def focus(self, window):
+        # Two clicks at one spot within the double-click time would select a
+        # word of the target's text, which the next character then replaces.
+        self.focus_clicks += 1
+        x = 60 + 20 * (self.focus_clicks % 2)
         xdotool("windowraise", window)
-        xdotool("mousemove", "--window", window, "60", "60", "click", "1")
+        xdotool("mousemove", "--window", window, str(x), "60", "click", "1")
 
     @staticmethod
     def control(*keys, shift=False, control_key=RIGHT_ALT):
