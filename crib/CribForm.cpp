@@ -253,10 +253,18 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // focus here, and typed keys go nowhere.
             return MA_NOACTIVATE;
         case WM_ACTIVATE: {
+            // Handed back once the activation is complete: a foreground
+            // change made inside it can reach the other program before that
+            // program has taken note that it lost the foreground, which then
+            // keeps believing it is active, and (under Wine) gives the
+            // foreground to the desktop when its keyboard focus is gone.
             const LRESULT result = Form::HandleMessage(message, wParam, lParam);
-            if (LOWORD(wParam) != WA_INACTIVE) FormActivate();
+            if (LOWORD(wParam) != WA_INACTIVE) PostMessageW(Handle(), kHandBackMessage, 0, 0);
             return result;
         }
+        case kHandBackMessage:
+            if (GetActiveWindow() == Handle()) FormActivate();
+            return 0;
         case WM_KEYUP:
             FormKeyUp(static_cast<WORD>(wParam));
             return 0;

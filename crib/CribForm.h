@@ -59,6 +59,8 @@ protected:
     void FormClose() override;
 
 private:
+    static constexpr UINT kHandBackMessage = WM_APP + 1;
+
     static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD);
     void MoveBy(int dx, int dy);
 

@@ -33,12 +33,20 @@ bool PeekQuit() {
 }
 
 // Handles this thread's messages until the condition holds, within a bound.
-bool PumpUntil(const std::function<bool()>& condition) {
-    for (int waited = 0; waited < 10000; waited += 10) {
+bool PumpUntil(const std::function<bool()>& condition, int bound = 10000) {
+    for (int waited = 0; waited < bound; waited += 10) {
         testing::PumpMessages();
         if (condition()) return true;
         Sleep(10);
     }
+    return false;
+}
+
+// Waits, without handling this thread's messages, until the condition holds,
+// within a bound.
+bool WaitUntil(const std::function<bool()>& condition) {
+    for (int waited = 0; waited < 5000; waited += 10, Sleep(10))
+        if (condition()) return true;
     return false;
 }
 
@@ -492,12 +500,33 @@ TEST_F(CribTest, ActivationHandsTheForegroundToTheProgramUsedLast) {
     ForegroundAtStart = first.Window();
     Start();
 
-    // Activated as Windows activates it; handed back once this thread has
-    // taken note that it is no longer active, so the next activation is one.
+    // Activated as Windows activates it, away from the program in front; the
+    // hand-back, posted to this thread, runs once that program has taken note
+    // of the loss. Under Wine a program handles the X focus changes of its
+    // windows in its own time, and one that comes late takes the foreground
+    // back (before the hand-back) or hands it to the desktop (after it). An
+    // activation spoilt so is made again, at most three times; a hand-back to
+    // any other window fails all the same. Checked once this thread has taken
+    // note that it is no longer active, so the next activation is one.
     auto activate = [&](HWND expected) {
-        SetForegroundWindow(Window());
-        EXPECT_TRUE(
-            PumpUntil([&] { return GetForegroundWindow() == expected && GetActiveWindow() != Window(); }));
+        const DWORD otherThread = GetWindowThreadProcessId(expected, nullptr);
+        bool handedBack = false;
+        for (int attempt = 0; attempt < 3 && !handedBack; ++attempt) {
+            SetForegroundWindow(Window());
+            const bool noted = WaitUntil([&] {
+                GUITHREADINFO info = {};
+                info.cbSize = sizeof info;
+                return GetGUIThreadInfo(otherThread, &info) && info.hwndActive != expected;
+            });
+            // Answered after its pending X events are read.
+            SendMessageTimeoutW(expected, WM_NULL, 0, 0, SMTO_NORMAL, 5000, nullptr);
+            if (!noted || GetForegroundWindow() != Window()) continue;
+            handedBack = PumpUntil(
+                [&] { return GetForegroundWindow() == expected && GetActiveWindow() != Window(); }, 5000);
+        }
+        EXPECT_TRUE(handedBack) << "foreground " << GetForegroundWindow() << ", active " << GetActiveWindow()
+                                << ", ours " << Window() << ", expected " << expected;
+        PumpUntil([&] { return GetActiveWindow() != Window(); });
     };
     SCOPED_TRACE("no other program used since the start");
     activate(first.Window());
