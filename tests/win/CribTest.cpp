@@ -526,7 +526,6 @@ TEST_F(CribTest, ActivationHandsTheForegroundToTheProgramUsedLast) {
         }
         EXPECT_TRUE(handedBack) << "foreground " << GetForegroundWindow() << ", active " << GetActiveWindow()
                                 << ", ours " << Window() << ", expected " << expected;
-        PumpUntil([&] { return GetActiveWindow() != Window(); });
     };
     SCOPED_TRACE("no other program used since the start");
     activate(first.Window());
