@@ -8,6 +8,8 @@
 namespace marksmith::testing {
 
 constexpr UINT kMarker = WM_APP + 77;
+// A key no test types, which the X server's keyboard has too.
+constexpr WORD kFocusProbeKey = VK_F23;
 
 Recorder::Recorder(const std::wstring& title, const std::wstring& className, bool translate) {
     thread_ = std::thread(&Recorder::Run, this, title, className, translate);
@@ -20,7 +22,27 @@ Recorder::~Recorder() {
     thread_.join();
 }
 
+// Under Wine GetAsyncKeyState may answer from the thread's copy of the key
+// states, which SendInput refreshed before the hook let the key through; a
+// new thread has no copy yet and asks the server.
+static bool ProbeKeyDown() {
+    bool down = false;
+    std::thread([&down] { down = GetAsyncKeyState(kFocusProbeKey) < 0; }).join();
+    return down;
+}
+
 void Recorder::BringToFront() {
+    // Under Wine a change of focus reaches the X server, which answers with
+    // its own idea of the keyboard, and Wine then sets every key X knows to
+    // that state. X knows nothing of keys we inject: if that answer is taken
+    // up while a test holds an injected control key, the key is up again in
+    // mid-sequence. A probe key held down across the change is let go by
+    // that answer, and only by it: once it is up, the answer is behind us.
+    const bool focusMoves = GetForegroundWindow() != window_;
+    if (focusMoves) {
+        INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
+        SendInput(1, &press, sizeof press);
+    }
     SetForegroundWindow(window_);
     // The focus moves on the window's own thread, a moment after the foreground.
     auto focused = [this] {
@@ -29,9 +51,14 @@ void Recorder::BringToFront() {
         return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
     };
     for (int attempt = 0; attempt < 200 && !focused(); ++attempt) Sleep(10);
-    // Under Wine the window's thread takes up the X server's focus events a
-    // little later, and with them the X keyboard's state, which knows nothing
-    // of keys we inject: a marker key that has arrived means they are behind us.
+    if (focusMoves) {
+        for (int attempt = 0; attempt < 500 && ProbeKeyDown(); ++attempt) Sleep(10);
+        if (ProbeKeyDown()) {
+            INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
+            SendInput(1, &release, sizeof release);
+        }
+    }
+    // A marker key that has arrived means the window takes keys now.
     INPUT marker[] = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
     SendInput(2, marker, sizeof(INPUT));
     WaitForMarkerKey();
@@ -76,6 +103,7 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
         self->changed_.notify_all();
         return 0;
     }
+    if ((message == WM_KEYDOWN || message == WM_SYSKEYDOWN || message == WM_KEYUP) && wParam == kFocusProbeKey) return 0;
     if (self && (message == WM_KEYDOWN || message == WM_SYSKEYDOWN)) {
         std::lock_guard lock(self->mutex_);
         self->keyPresses_.push_back(wParam);
@@ -91,8 +119,11 @@ void Recorder::Run(std::wstring title, std::wstring className, bool translate) {
     windowClass.hInstance = GetModuleHandleW(nullptr);
     windowClass.lpszClassName = className.c_str();
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  10, 10, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND window = CreateWindowExW(0, windowClass.lpszClassName, title.c_str(), WS_OVERLAPPEDWINDOW, 10, 10, 200,
+                                  100, nullptr, nullptr, windowClass.hInstance, nullptr);
+    // Shown without taking the focus: only BringToFront moves it, and waits
+    // for what that sets off.
+    ShowWindow(window, SW_SHOWNOACTIVATE);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     {
         std::lock_guard lock(mutex_);
