@@ -62,10 +62,28 @@ class Session:
         return False
 
     def wine(self, *args, env=None):
-        process = subprocess.Popen(self.command(args, env), stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL)
+        # Wine's own messages go to a file, so that a failure can quote them.
+        with open(self.temp / f"wine-{len(self.processes)}.err", "wb") as errors:
+            process = subprocess.Popen(self.command(args, env), stdout=subprocess.PIPE,
+                                       stderr=errors, stdin=subprocess.DEVNULL)
+        process.errors = Path(errors.name)
+        process.started = time.monotonic()
         self.processes.append(process)
         return process
+
+    @staticmethod
+    def failed_start(process, within):
+        """Whether the process, seen to have ended, ended within that many
+        seconds of its start, with a failing code and nothing on standard
+        error: now and then Wine ends a new process so, before it runs."""
+        return (process.returncode not in (None, 0) and time.monotonic() - process.started < within
+                and not process.errors.read_bytes().strip())
+
+    @staticmethod
+    def errors(process):
+        """The last lines Wine wrote to standard error for the process."""
+        lines = process.errors.read_text("utf-8", "replace").splitlines()
+        return " | ".join(lines[-5:]) or "nothing"
 
     def command(self, args, env):
         """Wine sets APPDATA and others anew for a program started from Linux:

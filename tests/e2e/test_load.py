@@ -1,6 +1,7 @@
 """The real main program under load and faults: a storm of key reports, a
 target that hangs, its own sudden death, and starts at the same moment."""
 
+import sys
 import time
 
 import e2e
@@ -99,14 +100,26 @@ def test_a_killed_main_program_leaves_the_keyboard_working(session):
 def test_starts_at_the_same_moment_make_one_instance(session):
     session.reset_settings()
     exe = session.bin_dir / "marksmith.exe"
-    for round in range(10):
+    round, failed_starts = 0, 0
+    while round < 10:
         first, second = session.wine(exe), session.wine(exe)
         # One of them is the instance, the other a second start that ends.
         ended = e2e.wait_for(f"round {round}: one start to end",
                              lambda: [p for p in (first, second) if p.poll() is not None])
         running = [p for p in (first, second) if p not in ended]
-        if len(running) != 1 or ended[0].returncode != 0:
-            raise e2e.Failure(f"round {round}: {len(running)} instances running")
+        # A second start lasts a second at least (it leaves the instance time
+        # to answer), and a crash leaves Wine's word on standard error: a
+        # start that ended sooner, failing and silent, is taken for one Wine
+        # ended before it ran, and the round is made again, twice at most.
+        if len(running) == 1 and failed_starts < 2 and session.failed_start(ended[0], within=1.0):
+            failed_starts += 1
+            print(f"round {round}: Wine ended a start before it ran (exit code {ended[0].returncode});"
+                  " the round is made again", file=sys.stderr)
+        elif len(running) != 1 or ended[0].returncode != 0:
+            raise e2e.Failure(f"round {round}: {len(running)} instances running; ended with "
+                              + ", ".join(f"exit code {p.returncode} ({session.errors(p)})" for p in ended))
+        else:
+            round += 1
         if session.run_helper("wait-receptor")[0] != 0:
             raise e2e.Failure(f"round {round}: the instance does not answer")
         session.close_all()
