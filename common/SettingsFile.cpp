@@ -21,21 +21,14 @@ std::wstring BuildSettingsFolder() {
 }
 
 std::string ProfileIniStore::Read(const char* section, const char* key) {
-    const std::wstring sectionName = tk::Widen(section), keyName = tk::Widen(key);
-    // Grow until the value fits: a truncated number could parse as another one.
-    std::wstring value(256, L'\0');
-    for (;;) {
-        DWORD length = GetPrivateProfileStringW(sectionName.c_str(), keyName.c_str(), L"", value.data(),
-                                                static_cast<DWORD>(value.size()), path_.c_str());
-        if (length + 1 < value.size()) {
-            value.resize(length);
-            // UTF-8: whatever is not ASCII can never read as a digit.
-            return tk::Narrow(value);
-        }
-        // No integer needs a megabyte; treat such a value as unreadable.
-        if (value.size() >= (1u << 20)) return {};
-        value.resize(value.size() * 4);
-    }
+    std::wstring value(kIniValueCapacity, L'\0');
+    const DWORD length = GetPrivateProfileStringW(tk::Widen(section).c_str(), tk::Widen(key).c_str(), L"",
+                                                  value.data(), kIniValueCapacity, path_.c_str());
+    // A cut number could read as another one.
+    if (!ProfileValueFits(length)) return {};
+    value.resize(length);
+    // UTF-8: whatever is not ASCII can never read as a digit.
+    return tk::Narrow(value);
 }
 
 std::string ProfileIniStore::Section(const char* section) {

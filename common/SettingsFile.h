@@ -31,6 +31,16 @@ inline std::wstring SettingsFilePath(const std::wstring& settingsFolder) {
     return settingsFolder + L"marksmith.ini";
 }
 
+// Both programs read a value into this many characters, the hook library
+// too (it cannot grow a buffer), so that they agree on every file: a value
+// that fills them may have been cut and is unreadable, which gives the default.
+inline constexpr unsigned kIniValueCapacity = 4096;
+constexpr bool ProfileValueFits(unsigned long length) { return length + 1 < kIniValueCapacity; }
+
+// The section [Exclude] is read into this many characters; a longer one
+// keeps the entries that fit, in their order.
+inline constexpr unsigned kExcludeSectionCapacity = 16384;
+
 class ProfileIniStore final : public IniStore {
 public:
     explicit ProfileIniStore(std::wstring path) : path_(std::move(path)) {}

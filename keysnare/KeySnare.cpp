@@ -33,10 +33,11 @@ tk::UniqueHandle g_thread;
 DWORD g_threadId = 0;
 
 // The programs in which the control key keeps its meaning, as UTF-8 text of
-// the settings file's section: written by the exports, read by the hook
-// thread, under the lock.
+// the settings file's section (entries each ended by a NUL) and its length:
+// written by the exports, read by the hook thread, under the lock.
 SRWLOCK g_exclusionsLock = SRWLOCK_INIT;
-char g_exclusions[16384];
+char g_exclusions[marksmith::kExcludeSectionCapacity * 3];
+int g_exclusionsLength = 0;
 std::atomic<unsigned> g_exclusionsVersion{0};
 
 // Touched only on the hook thread.
@@ -45,35 +46,48 @@ tk::UniqueHandle g_section;
 tk::UniqueView g_view;
 
 // The library allocates nothing: no C++ runtime beyond the language itself,
-// which keeps it small. Texts longer than these buffers count as unreadable.
-constexpr int kValueCapacity = 4096;
+// which keeps it small. The buffers are the main program's sizes.
+constexpr int kValueCapacity = marksmith::kIniValueCapacity;
+constexpr int kSectionCapacity = marksmith::kExcludeSectionCapacity;
+constexpr int kImageCapacity = 4096;
 
 // UTF-8 of a UTF-16 text; empty if it does not fit.
 int ToUtf8(const wchar_t* text, int length, char* out, int capacity) {
     return length > 0 ? WideCharToMultiByte(CP_UTF8, 0, text, length, out, capacity, nullptr, nullptr) : 0;
 }
 
+// The length of a section's text that holds whole entries only. A section
+// that does not fit comes as the buffer's size less two, its last entry
+// possibly cut: that one goes, the ones before it stay.
+DWORD WholeEntries(const wchar_t* section, DWORD length, DWORD capacity) {
+    if (length + 2 < capacity) return length;
+    DWORD end = length > 0 ? length - 1 : 0;  // the cut entry may end in the NUL put at the buffer's end
+    while (end > 0 && section[end - 1] != L'\0') --end;
+    return end;
+}
+
 // Reads the control key and the excluded programs from the settings file.
 // Called by the exports only, on the main program's thread.
 void ReadSettings() {
     static wchar_t path[marksmith::kSettingsPathCapacity];
-    static wchar_t wide[kValueCapacity];
-    static char narrow[kValueCapacity * 3];
+    static wchar_t wide[kSectionCapacity];
+    static char narrow[kSectionCapacity * 3];
     marksmith::SettingsFilePathInto(path);
 
     DWORD length = GetPrivateProfileStringW(L"Options", L"MainKey", L"", wide, kValueCapacity, path);
-    const int bytes = length + 1 < kValueCapacity ? ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow) : 0;
+    const int bytes = marksmith::ProfileValueFits(length)
+                          ? ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow)
+                          : 0;
     const auto stored = marksmith::ParseIniInt({narrow, static_cast<size_t>(bytes)});
     g_controlKey = marksmith::ControlKeyFromSetting(stored.value_or(marksmith::kMainKey.Default));
 
-    length = GetPrivateProfileSectionW(L"Exclude", wide, kValueCapacity, path);
-    // A section that does not fit is reported as the buffer's size less two.
-    const int sectionBytes =
-        length + 2 < kValueCapacity ? ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow) : 0;
+    length = GetPrivateProfileSectionW(L"Exclude", wide, kSectionCapacity, path);
+    length = WholeEntries(wide, length, kSectionCapacity);
+    const int sectionBytes = ToUtf8(wide, static_cast<int>(length), narrow, sizeof narrow);
     AcquireSRWLockExclusive(&g_exclusionsLock);
-    const int kept = sectionBytes < static_cast<int>(sizeof g_exclusions) - 1 ? sectionBytes : 0;
-    CopyMemory(g_exclusions, narrow, kept);
-    g_exclusions[kept] = '\0';
+    // The length goes with the text: an emptied list must not show the one before it.
+    g_exclusionsLength = sectionBytes <= static_cast<int>(sizeof g_exclusions) ? sectionBytes : 0;
+    CopyMemory(g_exclusions, narrow, g_exclusionsLength);
     ReleaseSRWLockExclusive(&g_exclusionsLock);
     ++g_exclusionsVersion;
 }
@@ -91,18 +105,15 @@ bool ForegroundExcluded() {
     excluded = false;
 
     AcquireSRWLockShared(&g_exclusionsLock);
-    // The section keeps its entries' ends: its length is up to the double NUL.
-    size_t length = 0;
-    while (g_exclusions[length] != '\0' || g_exclusions[length + 1] != '\0') ++length;
-    const marksmith::ExclusionList list({g_exclusions, length ? length + 1 : 0});
+    const marksmith::ExclusionList list({g_exclusions, static_cast<size_t>(g_exclusionsLength)});
     // The usual case, no list, costs no process query.
     if (!list.Empty() && foreground) {
-        static wchar_t image[kValueCapacity];
-        static char program[kValueCapacity * 3];
+        static wchar_t image[kImageCapacity];
+        static char program[kImageCapacity * 3];
         DWORD process = 0;
         GetWindowThreadProcessId(foreground, &process);
         tk::UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
-        DWORD imageLength = kValueCapacity;
+        DWORD imageLength = kImageCapacity;
         if (handle && QueryFullProcessImageNameW(handle.Get(), 0, image, &imageLength)) {
             const int bytes = ToUtf8(image, static_cast<int>(imageLength), program, sizeof program);
             excluded = bytes > 0 && list.Excludes({program, static_cast<size_t>(bytes)});

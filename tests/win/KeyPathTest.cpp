@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
+#include <string>
 
 #include <wtsapi32.h>
 
@@ -424,10 +426,15 @@ TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
         const char* Section;
         bool Excluded;
     };
+    // Applied in turn: each list replaces the one before it whole.
     const Case cases[] = {
         {"[Exclude]\r\nWIN_TESTS.EXE=1\r\n", true},   // this program, the recorder's
         {"[Exclude]\r\nnotepad.exe=1\r\n", false},    // another one
         {"[Exclude]\r\nwin_tests.exe=0\r\n", false},
+        {"[Exclude]\r\nnotepad.exe=1\r\nwin_tests.exe=1\r\n", true},
+        {"[Exclude]\r\n", false},  // emptied: nothing of the list before stays
+        {"[Exclude]\r\nnotepad.exe=1\r\nwin_tests.exe=1\r\n", true},
+        {"[Options]\r\nStarts=3\r\n", false},  // no section at all
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Section);
@@ -440,6 +447,53 @@ TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
         EXPECT_EQ(typed, c.Excluded ? std::vector<Received>{} : Chars(u'\u2014'));
         EXPECT_EQ(minusArrived, c.Excluded) << "the plain key reaches the program only there";
     }
+}
+
+TEST_F(HookLibraryTest, BothProgramsReadTheSameControlKeyAndKeepWhatFitsOfALongExclusionList) {
+    // The library reads into fixed buffers; the main program must read every
+    // file as it does, and a long list must not lose every entry.
+    SettingsFolder = appData_.Path() + L"marksmith\\";
+    CreateDirectoryW(SettingsFolder.c_str(), nullptr);
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    ASSERT_NE(getMainKey, nullptr);
+    auto others = [](int count) {
+        std::string entries;
+        for (int i = 0; i < count; ++i) entries += "another-program-" + std::to_string(i) + ".exe=1\r\n";
+        return entries;
+    };
+    auto zeros = [](size_t width, const char* number) {
+        return std::string(width - std::strlen(number), '0') + number;
+    };
+    struct Case {
+        const char* Name;
+        std::string Content;
+        std::uint8_t ControlKey;  // as both programs must read it
+        bool Excluded;
+    };
+    const Case cases[] = {
+        {"a key that just fits", "[Options]\r\nMainKey=" + zeros(4094, "162") + "\r\n", 162, false},
+        {"a key that may have been cut", "[Options]\r\nMainKey=" + zeros(4095, "162") + "\r\n", 165, false},
+        {"a key far too long", "[Options]\r\nMainKey=" + zeros(9000, "162") + "\r\n", 165, false},
+        {"a list too long, this program early",
+         "[Options]\r\nMainKey=162\r\n[Exclude]\r\nwin_tests.exe=1\r\n" + others(3000), 162, true},
+        {"a list too long, this program beyond what is read",
+         "[Options]\r\nMainKey=162\r\n[Exclude]\r\n" + others(3000) + "win_tests.exe=1\r\n", 162, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        testing::WriteWholeFile(SettingsFolder + L"marksmith.ini", c.Content);
+        LoadSettings();
+        EXPECT_EQ(Settings.MainKey, c.ControlKey) << "the main program";
+        getMainKey();
+        const auto typed = Type(WithControlKey(VK_LCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C)));
+        EXPECT_EQ(typed, c.ControlKey == 162 && !c.Excluded ? Chars(u'\u2014') : std::vector<Received>{})
+            << "the library";
+        if (c.ControlKey == 162) continue;
+        EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'))
+            << "the library, with the default control key";
+    }
+    recorder_.TakeKeyPresses();
 }
 
 // Characters of the input stream as the host sees them: message, character, route.
