@@ -26,24 +26,9 @@
 
 namespace {
 
-constexpr wchar_t kTrayTitle[] = L"Wine System Tray";
 constexpr DWORD kWaitMs = 20000;
 
-BOOL CALLBACK CountIcon(HWND window, LPARAM count) {
-    wchar_t name[64] = {};
-    if (IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
-        lstrcmpW(name, L"__winex11_tray_icon") == 0)
-        ++*reinterpret_cast<int*>(count);
-    return TRUE;
-}
-
-// The icons the system tray shows.
-int TrayIcons() {
-    HWND tray = FindWindowW(nullptr, kTrayTitle);
-    int count = 0;
-    if (tray && IsWindowVisible(tray)) EnumChildWindows(tray, CountIcon, reinterpret_cast<LPARAM>(&count));
-    return count;
-}
+using marksmith::testing::TrayIcons;
 
 template <typename Predicate>
 bool WaitFor(Predicate predicate, DWORD timeoutMs = kWaitMs) {

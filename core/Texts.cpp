@@ -2,12 +2,24 @@
 
 namespace marksmith::texts {
 
-std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter) {
-    return std::wstring(L"Enable  \u201CWin+") + LetterOf(hotKeyLetter) + L"\u201D";
+namespace {
+
+std::wstring Combination(std::uint16_t hotKeyLetter, bool ctrl) {
+    return (ctrl ? L"Ctrl+Win+" : L"Win+") + std::wstring(1, LetterOf(hotKeyLetter));
 }
 
-std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter) {
-    return std::wstring(L"Enable \u00ABWin+") + LetterOf(hotKeyLetter) + L"\u00BB";
+bool HoldsScheme(const std::string& address) {
+    return address.find("http://") != std::string::npos || address.find("https://") != std::string::npos;
+}
+
+}  // namespace
+
+std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter, bool ctrl) {
+    return L"Enable  \u201C" + Combination(hotKeyLetter, ctrl) + L"\u201D";
+}
+
+std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter, bool ctrl) {
+    return L"Enable \u00AB" + Combination(hotKeyLetter, ctrl) + L"\u00BB";
 }
 
 std::wstring KeyboardHintCaption(const std::wstring& controlKeyName) {
@@ -19,10 +31,16 @@ std::wstring HotKeyTakenWarning(std::uint16_t hotKeyLetter) {
            L" is already used by Windows or another program. Choose another letter in Options.";
 }
 
-std::string HomePageAddress(const std::string& siteAddress) {
-    return siteAddress.find("http://") != std::string::npos ? siteAddress : "http://" + siteAddress;
+std::wstring HotKeyFallbackNote(std::uint16_t hotKeyLetter) {
+    return Combination(hotKeyLetter, false) + L" is used by Windows. Marksmith uses " + Combination(hotKeyLetter, true) +
+           L" instead.";
 }
 
-std::string NewsPageAddress(const std::string& siteAddress) { return "http://" + siteAddress + "/news"; }
+// An update page fetched over plain HTTP could be rewritten on its way.
+std::string HomePageAddress(const std::string& siteAddress) {
+    return HoldsScheme(siteAddress) ? siteAddress : "https://" + siteAddress;
+}
+
+std::string NewsPageAddress(const std::string& siteAddress) { return HomePageAddress(siteAddress) + "/news"; }
 
 }  // namespace marksmith::texts

@@ -39,23 +39,32 @@ inline constexpr wchar_t kFirstStart[] =
     L"right-click the program icon below this message.";
 inline constexpr wchar_t kAlreadyRunning[] = L"The application is already running.";
 
+// A second start that finds an instance it cannot speak to: one started with
+// other rights (as administrator) does not receive our messages.
+inline constexpr wchar_t kRunningOutOfReach[] =
+    L"Marksmith is already running with other rights (as administrator, for instance), and this start "
+    L"cannot reach it. To close it, choose Exit in its menu in the notification area.";
+
 // The product's web site: a host name without a scheme.
 inline constexpr char kSiteAddress[] = "marksmith.example.org";
 
 // How the interface shows a hot-key letter: the character whose code is its low byte.
 inline wchar_t LetterOf(std::uint16_t hotKeyLetter) { return static_cast<wchar_t>(hotKeyLetter & 0xFF); }
 
-// "Enable  “Win+Z”", as the tray menu reads from the start.
-std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter);
+// "Enable  “Win+Z”", as the tray menu reads from the start; with ctrl,
+// "Enable  “Ctrl+Win+Z”", the combination used when Windows keeps Win+Z.
+std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter, bool ctrl = false);
 // "Enable «Win+Z»", as the options dialog writes it once it has applied a letter.
-std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter);
+std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter, bool ctrl = false);
 // "Keyboard Hint  “AltGr+F1”" for a control key's name.
 std::wstring KeyboardHintCaption(const std::wstring& controlKeyName);
-// The warning shown when Win plus the letter cannot be registered.
+// The warning shown when neither Win nor Ctrl+Win plus the letter can be registered.
 std::wstring HotKeyTakenWarning(std::uint16_t hotKeyLetter);
+// "Win+Z is used by Windows. Marksmith uses Ctrl+Win+Z instead."
+std::wstring HotKeyFallbackNote(std::uint16_t hotKeyLetter);
 
-// The address a command or the site link opens: "http://" in front unless
-// the address already holds it.
+// The address a command or the site link opens: "https://" in front unless
+// the address already holds a scheme ("http://" or "https://").
 std::string HomePageAddress(const std::string& siteAddress);
 std::string NewsPageAddress(const std::string& siteAddress);
 

@@ -198,9 +198,13 @@ void TfrmCrib::imgCribMouseMove(int x, int y) {
 void TfrmCrib::imgCribMouseUp(tk::MouseButton, int x, int y) {
     // The release of any button ends a drag.
     if (!Dragging) return;
-    ReleaseCapture();
-    Dragging = false;
+    EndDrag();
     MoveBy(x - DragStartX, y - DragStartY);
+}
+
+void TfrmCrib::EndDrag() {
+    Dragging = false;
+    if (GetCapture() == Handle()) ReleaseCapture();
 }
 
 void TfrmCrib::MoveBy(int dx, int dy) {
@@ -265,6 +269,15 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case kHandBackMessage:
             if (GetActiveWindow() == Handle()) FormActivate();
             return 0;
+        case WM_CAPTURECHANGED:
+            // Another window (or the secure desktop) took the mouse mid-drag:
+            // the release will never come to us.
+            Dragging = false;
+            return Form::HandleMessage(message, wParam, lParam);
+        case WM_MOUSEMOVE:
+            // A button let go where we did not hear it leaves no drag behind.
+            if (Dragging && !(wParam & MK_LBUTTON)) EndDrag();
+            return Form::HandleMessage(message, wParam, lParam);
         case WM_KEYUP:
             FormKeyUp(static_cast<WORD>(wParam));
             return 0;

@@ -63,6 +63,7 @@ private:
 
     static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD);
     void MoveBy(int dx, int dy);
+    void EndDrag();
 
     std::uint8_t alphaBlendValue_ = 255;
     ForegroundHandBack handBack_;

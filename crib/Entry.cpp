@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "CribForm.h"
+#include "common/SingleInstance.h"
 #include "core/CommandLine.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
@@ -48,13 +49,15 @@ int CribMain(std::wstring_view commandLine) {
     ForegroundAtStart = GetForegroundWindow();
     const bool closeOnly = HasCloseAllRequest(commandLine);
     KbdOneInstMsg = RegisterWindowMessageW(L"CM_KBDONEINST");
-    tk::UniqueHandle mutex(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
-    if (mutex) return CloseRunningInstance();
+    // An instance out of our reach counts too: a second window must not open.
+    if (FindRunningInstance(kMutexName) != RunningInstance::None) return CloseRunningInstance();
     if (closeOnly) return 0;
-    mutex.Reset(CreateMutexW(nullptr, TRUE, kMutexName));
+    tk::UniqueHandle mutex(CreateMutexW(nullptr, TRUE, kMutexName));
     // Another start created it since we looked: that one shows the window,
     // this one is a second start (two presses of the hot key in a row).
-    if (GetLastError() == ERROR_ALREADY_EXISTS) return CloseRunningInstance();
+    const DWORD error = GetLastError();
+    if ((!mutex || error == ERROR_ALREADY_EXISTS) && InstanceBehindFailedCreation(error) != RunningInstance::None)
+        return CloseRunningInstance();
     try {
         RunHintWindow();
     } catch (...) {

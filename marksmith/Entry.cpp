@@ -1,7 +1,9 @@
 #include "Entry.h"
 
 #include "InterfaceTexts.h"
+#include "common/SingleInstance.h"
 #include "core/CommandLine.h"
+#include "core/Texts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Handle.h"
 
@@ -50,12 +52,21 @@ Forms::~Forms() {
 int MarksmithMain(std::wstring_view commandLine) {
     const bool closeAll = HasCloseAllRequest(commandLine);
     OneInstMsg = RegisterWindowMessageW(L"CM_ONEINST");
-    tk::UniqueHandle mutex(OpenMutexW(MUTEX_ALL_ACCESS, FALSE, kMutexName));
-    if (mutex) return TellRunningInstance(closeAll);
-    if (closeAll) return 0;
-    mutex.Reset(CreateMutexW(nullptr, TRUE, kMutexName));
-    // Another start created it since we looked: that one is the instance.
-    if (GetLastError() == ERROR_ALREADY_EXISTS) return TellRunningInstance(false);
+    RunningInstance running = FindRunningInstance(kMutexName);
+    tk::UniqueHandle mutex;
+    if (running == RunningInstance::None) {
+        if (closeAll) return 0;
+        mutex.Reset(CreateMutexW(nullptr, TRUE, kMutexName));
+        // Another start created it since we looked: that one is the instance.
+        const DWORD error = GetLastError();
+        if (!mutex || error == ERROR_ALREADY_EXISTS) running = InstanceBehindFailedCreation(error);
+    }
+    if (running == RunningInstance::Reachable) return TellRunningInstance(closeAll);
+    if (running == RunningInstance::OutOfReach) {
+        // Our broadcast would not reach it: say so rather than fail in silence.
+        MessageBoxW(nullptr, texts::kRunningOutOfReach, texts::kProductName, MB_OK | MB_ICONINFORMATION);
+        return 0;
+    }
     {
         Forms forms;
         tk::Application::Instance().Run();

@@ -16,7 +16,7 @@ void ApplyInterfaceTexts() {
     frmMain->actAbout.Caption = texts::kAbout;
     frmMain->actExit.Caption = texts::kExit;
     frmMain->actSettings.Caption = texts::kOptions;
-    frmMain->actActivate.Caption = texts::EnableCaptionAtStart(Settings.HotKeyLetter);
+    frmMain->actActivate.Caption = texts::EnableCaptionAtStart(Settings.HotKeyLetter, frmMain->EnableHotKey.Ctrl);
     // A control key outside the five leaves the caption as it was.
     if (auto index = ControlKeyIndex(Settings.MainKey))
         frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(tk::Widen(kControlKeys[*index].Name));

@@ -9,6 +9,7 @@
 #include "core/KeySnare.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
+#include "toolkit/Library.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
 
@@ -20,6 +21,7 @@ namespace marksmith {
 
 UINT OneInstMsg = 0;
 ATOM HotKeyAtom = 0;
+RegisterHotKeyFunction RegisterHotKeyCall = RegisterHotKey;
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -53,15 +55,28 @@ TfrmMain::TfrmMain() {
     TrayIcon.Images = &ImageListIcons;
     TrayIcon.Menu = &PopupMenuTray;
     TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };
+    // taskkill without /f closes every window of ours, the icon's own first:
+    // the program ends in good order instead, icon removed and settings saved.
+    TrayIcon.OnClose = [this] { Close(); };
     TrayIcon.SetImageIndex(kPictureOff);
     TrayIcon.SetVisible(true);
-    // For WM_WTSSESSION_CHANGE: an unlock may have cost the hook.
-    sessionNotifications_ = WTSRegisterSessionNotification(Handle(), NOTIFY_FOR_THIS_SESSION) != FALSE;
+    RegisterSessionNotifications();
 }
 
 TfrmMain::~TfrmMain() {
     RunExitSequence();
-    if (sessionNotifications_) WTSUnRegisterSessionNotification(Handle());
+    using Unregister = BOOL(WINAPI*)(HWND);
+    if (auto unregister = tk::ProcAddress<Unregister>(sessionLibrary_.Get(), "WTSUnRegisterSessionNotification"))
+        unregister(Handle());
+}
+
+void TfrmMain::RegisterSessionNotifications() {
+    // For WM_WTSSESSION_CHANGE: an unlock may have cost the hook. wtsapi32 is
+    // no KnownDLL: linked, it would be looked for beside the program first.
+    sessionLibrary_ = tk::LoadSystemLibrary(L"wtsapi32.dll");
+    using Register = BOOL(WINAPI*)(HWND, DWORD);
+    auto registerFunction = tk::ProcAddress<Register>(sessionLibrary_.Get(), "WTSRegisterSessionNotification");
+    if (!registerFunction || !registerFunction(Handle(), NOTIFY_FOR_THIS_SESSION)) sessionLibrary_.Reset();
 }
 
 void TfrmMain::RunExitSequence() {
@@ -79,7 +94,12 @@ void TfrmMain::TntFormCreate() {
     CreateReceptor();
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
-    if (Settings.Starts == 0) ShowBalloon(tk::BalloonIcon::Info, texts::kFirstStart);
+    if (Settings.Starts == 0) {
+        // Said here only: a balloon replaces the one before it.
+        std::wstring text = texts::kFirstStart;
+        if (EnableHotKey.Ctrl) text += L" " + texts::HotKeyFallbackNote(Settings.HotKeyLetter);
+        ShowBalloon(tk::BalloonIcon::Info, text);
+    }
     ++Settings.Starts;
 }
 
@@ -87,7 +107,7 @@ void TfrmMain::TntFormDestroy() {
     RunKeyboardHint(false);
     SaveSettings();
     if (LibraryBound()) TurnOff();
-    HookDllHandle.Reset();
+    UnloadHookDll();
     UnregisterEnableHotKey();
     FreeReceptor();
 }
@@ -104,6 +124,14 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     GetMainKey = entry("GetMainKey");
     if (!LibraryBound()) throw std::runtime_error("Can't find the required DLL functions");
     RenewHookEntry = entry("RenewHook");
+}
+
+void TfrmMain::UnloadHookDll() {
+    // Cleared with the library: the program may run on after its exit
+    // sequence (the Restart Manager does not end it), and nothing may call
+    // into unmapped code then.
+    HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
+    HookDllHandle.Reset();
 }
 
 void TfrmMain::CreateReceptor() {
@@ -164,15 +192,26 @@ void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {
 void TfrmMain::RunKeyboardHint(bool show) {
     // The full path, so that no other program of that name is found elsewhere.
     tk::ShellOpen({Handle(), L"", ExeFolder + L"crib.en.exe", show ? L"" : L"/closeall", ExeFolder,
-                   SW_SHOWNOACTIVATE});
+                   SW_SHOWNOACTIVATE, true});
 }
 
 void TfrmMain::RegisterEnableHotKey() {
     HotKeyAtom = GlobalAddAtomW(L"Marksmith Hotkey");
-    // Another program, or Windows itself, may hold Win plus this letter: say
-    // so, or the menu would go on offering a hot key that does nothing.
-    if (!RegisterHotKey(Handle(), HotKeyAtom & 0xFF, MOD_WIN, Settings.HotKeyLetter))
+    const int id = HotKeyAtom & 0xFF;
+    const UINT letter = Settings.HotKeyLetter;
+    // MOD_NOREPEAT: a held Win+Z would otherwise toggle at the key-repeat rate.
+    // Windows 8 and later keep most Win+letter combinations for the shell
+    // (Win+Z among them), so Ctrl+Win+letter stands in; Win+letter is
+    // tried first each time, so a letter that becomes free is taken up.
+    if (RegisterHotKeyCall(Handle(), id, MOD_WIN | MOD_NOREPEAT, letter))
+        EnableHotKey = {Settings.HotKeyLetter, false};
+    else if (RegisterHotKeyCall(Handle(), id, MOD_CONTROL | MOD_WIN | MOD_NOREPEAT, letter))
+        EnableHotKey = {Settings.HotKeyLetter, true};
+    else {
+        EnableHotKey = {};
+        // Say so, or the menu would go on offering a hot key that does nothing.
         ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyTakenWarning(Settings.HotKeyLetter));
+    }
 }
 
 void TfrmMain::UnregisterEnableHotKey() {
@@ -180,6 +219,7 @@ void TfrmMain::UnregisterEnableHotKey() {
     UnregisterHotKey(Handle(), HotKeyAtom & 0xFF);
     GlobalDeleteAtom(HotKeyAtom);
     HotKeyAtom = 0;
+    EnableHotKey = {};
 }
 
 void TfrmMain::CallGetMainKey() {
@@ -214,7 +254,7 @@ void TfrmMain::actFindUpdatesExecute() {
 }
 
 void TfrmMain::actHelpExecute() {
-    tk::ShellOpen({Handle(), L"Open", ExeFolder + L"readme.en.htm", L"", L"", SW_SHOWNORMAL});
+    tk::ShellOpen({Handle(), L"Open", ExeFolder + L"readme.en.htm", L"", L"", SW_SHOWNORMAL, true});
 }
 
 void TfrmMain::actAboutExecute() {
@@ -239,8 +279,13 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (wParam == WTS_SESSION_UNLOCK) RenewHook();
             return 0;
         case WM_ENDSESSION:
-            // The session ends and the process with it: keep the user's state.
-            if (wParam) RunExitSequence();
+            if (!wParam) return 0;  // a sign-out that was cancelled
+            // Keep the user's state. Windows may end the process as soon as
+            // this returns, so the icon goes now; the Restart Manager
+            // (ENDSESSION_CLOSEAPP) does not end it, so the program ends itself.
+            RunExitSequence();
+            TrayIcon.SetVisible(false);
+            tk::Application::Instance().Terminate();
             return 0;
         default:
             return Form::HandleMessage(message, wParam, lParam);

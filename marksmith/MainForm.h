@@ -11,6 +11,7 @@
 #include "toolkit/Menu.h"
 #include "toolkit/TrayIcon.h"
 
+#include <cstdint>
 #include <string>
 
 namespace marksmith {
@@ -22,6 +23,18 @@ inline constexpr char kReceptorName[] = "MarksmithReceptor";
 extern UINT OneInstMsg;
 // The global atom "Marksmith Hotkey"; its low byte is the enabling hot key's id.
 extern ATOM HotKeyAtom;
+
+// The enabling hot key as registered: its letter, and whether Ctrl had to
+// join Win because Windows (or another program) holds Win plus the letter.
+struct HotKeyCombination {
+    std::uint16_t Letter = 0;  // 0: none registered
+    bool Ctrl = false;
+    bool operator==(const HotKeyCombination&) const = default;
+};
+
+// RegisterHotKey, replaced by tests to see the modifiers (Wine ignores MOD_NOREPEAT).
+using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT vk);
+extern RegisterHotKeyFunction RegisterHotKeyCall;
 
 class TfrmMain : public tk::Form {
 public:
@@ -35,6 +48,7 @@ public:
     void TntFormDestroy();
 
     void LoadHookDll(const std::wstring& fileName);
+    void UnloadHookDll();
     void CreateReceptor();
     void FreeReceptor();
     void WMHookKey(WPARAM wParam, LPARAM lParam);
@@ -66,6 +80,7 @@ public:
     tk::PopupMenu PopupMenuTray;
     tk::ImageList ImageListIcons{16, 16};
     tk::TrayIcon TrayIcon;
+    HotKeyCombination EnableHotKey;
 
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
@@ -77,6 +92,7 @@ private:
     using Entry = void(WINAPI*)();
 
     void RunExitSequence();
+    void RegisterSessionNotifications();
 
     tk::UniqueHandle ReceptorHandle;
     tk::UniqueModule HookDllHandle;
@@ -88,7 +104,8 @@ private:
     // Optional: a library without it is still bound.
     Entry RenewHookEntry = nullptr;
     bool exitSequenceRun_ = false;
-    bool sessionNotifications_ = false;
+    // wtsapi32, held while the session's notifications come to us.
+    tk::UniqueModule sessionLibrary_;
 };
 
 extern TfrmMain* frmMain;

@@ -80,8 +80,17 @@ void TfrmSettings::editHotKeyChange() {
     editHotKey.SetText(LetterText());
     frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter);
     SaveSettings();
+    const HotKeyCombination before = frmMain->EnableHotKey;
     frmMain->UnregisterEnableHotKey();
     frmMain->RegisterEnableHotKey();
+    const HotKeyCombination now = frmMain->EnableHotKey;
+    // The caption names the combination that works.
+    if (now.Ctrl) {
+        frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter, true);
+        // Told only when it changed: the first showing registers the same letter again.
+        if (now != before)
+            frmMain->ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyFallbackNote(Settings.HotKeyLetter));
+    }
 }
 
 void TfrmSettings::btnOKClick() { Close(); }

@@ -72,37 +72,74 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "Marksmith-${VERSION}-setup.exe"
 
 Var WasRunning
 
-; Sets $R9 to 1 while the named mutex exists, else 0.
+; Sets $R9 to 1 while the named mutex exists, else 0. A mutex that cannot be
+; opened for waiting exists too: only "not found" (error 2) means none.
 !macro MutexExists NAME
-  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${NAME}") p .R8'
+  System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${NAME}") p .R8 ?e'
+  Pop $R5
   ${If} $R8 P<> 0
     System::Call 'kernel32::CloseHandle(p R8)'
     StrCpy $R9 1
-  ${Else}
+  ${ElseIf} $R5 = 2
     StrCpy $R9 0
+  ${Else}
+    StrCpy $R9 1
+  ${EndIf}
+!macroend
+
+; Sets $R9 to 1 while a Marksmith runs that this installer's programs cannot
+; end: one started with other rights (as administrator) does not receive
+; their messages; its mutex then denies full access.
+!macro OutOfReach
+  !insertmacro MutexExists "${MAIN_MUTEX}"
+  ${If} $R9 = 1
+    System::Call 'kernel32::OpenMutexW(i 0x001F0001, i 0, w "${MAIN_MUTEX}") p .R8'
+    ${If} $R8 P<> 0
+      System::Call 'kernel32::CloseHandle(p R8)'
+      StrCpy $R9 0
+    ${EndIf}
   ${EndIf}
 !macroend
 
 ; Asks a running Marksmith and its keyboard hint to end, with the programs in
 ; FOLDER, and waits (10 s at most) until both are gone. The main program saves
-; its settings on the way out.
+; its settings on the way out. One that does not end stops the installation:
+; files are never replaced under a running program. The user is asked to
+; close it and try again; a silent installation ends with exit code 3.
 !macro CloseMarksmith FOLDER
-  ExecWait '"${FOLDER}\marksmith.exe" /closeall'
-  ExecWait '"${FOLDER}\crib.en.exe" /closeall'
-  StrCpy $R7 0
   ${Do}
-    !insertmacro MutexExists "${MAIN_MUTEX}"
-    StrCpy $R6 $R9
-    !insertmacro MutexExists "${HINT_MUTEX}"
-    ${If} $R6 = 0
-    ${AndIf} $R9 = 0
+    !insertmacro OutOfReach
+    ${If} $R9 = 0
+      ExecWait '"${FOLDER}\marksmith.exe" /closeall'
+      ExecWait '"${FOLDER}\crib.en.exe" /closeall'
+      StrCpy $R7 0
+      ${Do}
+        !insertmacro MutexExists "${MAIN_MUTEX}"
+        StrCpy $R6 $R9
+        !insertmacro MutexExists "${HINT_MUTEX}"
+        ${If} $R6 = 0
+        ${AndIf} $R9 = 0
+          ${Break}
+        ${EndIf}
+        IntOp $R7 $R7 + 1
+        ${If} $R7 > 100
+          ${Break}
+        ${EndIf}
+        Sleep 100
+      ${Loop}
+      !insertmacro MutexExists "${MAIN_MUTEX}"
+    ${EndIf}
+    ${If} $R9 = 0
       ${Break}
     ${EndIf}
-    IntOp $R7 $R7 + 1
-    ${If} $R7 > 100
-      ${Break}
+    ${If} ${Silent}
+      SetErrorLevel 3
+      Quit
     ${EndIf}
-    Sleep 100
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
+        "Marksmith is running and could not be closed: it may run as administrator.$\r$\n$\r$\nClose it (Exit in its menu in the notification area), then choose Retry." \
+        IDRETRY +2
+    Abort "Marksmith is still running."
   ${Loop}
 !macroend
 

@@ -16,14 +16,17 @@ struct ShellCall {
     std::wstring Parameters;  // empty: none
     std::wstring Directory;   // empty: none
     int Show = SW_SHOWNORMAL;
+    // For the program's own files: no "Open File - Security Warning" for a
+    // copy unpacked from a downloaded zip, whose files keep their download mark.
+    bool NoZoneChecks = false;
 
     bool operator==(const ShellCall&) const = default;
 };
 
 using ShellFunction = void (*)(const ShellCall& call);
 
-// Hands the call to ShellExecuteW (or to the replacement); the result is not
-// looked at.
+// Hands the call to ShellExecuteExW (or to the replacement); the result is
+// not looked at.
 void ShellOpen(const ShellCall& call);
 
 // Replaces the function behind ShellOpen and returns the one it replaced.

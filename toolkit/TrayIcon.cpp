@@ -1,12 +1,13 @@
 #include "TrayIcon.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 
 namespace tk {
 namespace {
 
+BOOL CallShell(DWORD action, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(action, data); }
+
+NotifyIconFunction g_notifyIcon = CallShell;
 
 template <size_t N>
 void CopyText(wchar_t (&target)[N], const std::wstring& text) {
@@ -26,6 +27,12 @@ DWORD InfoFlags(BalloonIcon icon) {
 }
 
 }  // namespace
+
+NotifyIconFunction ReplaceNotifyIconFunction(NotifyIconFunction function) {
+    NotifyIconFunction old = g_notifyIcon;
+    g_notifyIcon = function ? function : CallShell;
+    return old;
+}
 
 TrayIcon::TrayIcon() : taskbarCreated_(RegisterWindowMessageW(L"TaskbarCreated")) {
     CreateHandle(L"MarksmithTrayIcon", L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
@@ -48,31 +55,56 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
         data.uTimeout = BalloonTimeout;
         data.dwInfoFlags = InfoFlags(BalloonFlags);
     }
-    return Shell_NotifyIconW(action, &data) != FALSE;
+    return g_notifyIcon(action, &data) != FALSE;
+}
+
+void TrayIcon::Add(bool retry) {
+    constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    added_ = (retry && Notify(NIM_MODIFY, kAll)) || Notify(NIM_ADD, kAll);
+    if (!added_) {
+        if (!retry) {
+            retriesLeft_ = RetryCount;
+            SetTimer(Handle(), kRetryTimer, RetryInterval, nullptr);
+        }
+        return;
+    }
+    KillTimer(Handle(), kRetryTimer);
+    if (balloonPending_) {
+        balloonPending_ = false;
+        Notify(NIM_MODIFY, NIF_INFO);
+    }
 }
 
 void TrayIcon::SetImageIndex(int index) {
     imageIndex_ = index;
     icon_ = Images ? Images->Icon(index) : UniqueIcon();
-    if (visible_) Notify(NIM_MODIFY, NIF_ICON);
+    if (added_) Notify(NIM_MODIFY, NIF_ICON);
 }
 
 void TrayIcon::SetHint(const std::wstring& hint) {
     hint_ = hint;
-    if (visible_) Notify(NIM_MODIFY, NIF_TIP);
+    if (added_) Notify(NIM_MODIFY, NIF_TIP);
 }
 
 void TrayIcon::SetVisible(bool visible) {
     if (visible == visible_) return;
     visible_ = visible;
-    if (visible)
-        Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    else
-        Notify(NIM_DELETE, 0);
+    if (visible) {
+        Add(false);
+        return;
+    }
+    KillTimer(Handle(), kRetryTimer);
+    balloonPending_ = false;
+    // Also when the add seemed to fail: it may have timed out and added the icon all the same.
+    Notify(NIM_DELETE, 0);
+    added_ = false;
 }
 
 void TrayIcon::ShowBalloonHint() {
-    if (visible_) Notify(NIM_MODIFY, NIF_INFO);
+    if (added_)
+        Notify(NIM_MODIFY, NIF_INFO);
+    else if (visible_)
+        balloonPending_ = !BalloonHint.empty();
 }
 
 LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -99,9 +131,23 @@ LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         return 0;
     }
+    if (message == WM_TIMER && wParam == kRetryTimer) {
+        if (!visible_ || --retriesLeft_ < 0) {
+            KillTimer(Handle(), kRetryTimer);
+            return 0;
+        }
+        Add(true);
+        return 0;
+    }
+    if (message == WM_CLOSE) {
+        // Passed on, this would destroy the window and leave the icon behind.
+        if (OnClose) OnClose();
+        return 0;
+    }
     if (message == taskbarCreated_ && visible_) {
         // The notification area was made anew (Explorer restarted): our icon is gone.
-        Notify(NIM_ADD, NIF_MESSAGE | NIF_ICON | NIF_TIP);
+        KillTimer(Handle(), kRetryTimer);
+        Add(false);
         return 0;
     }
     return Window::HandleMessage(message, wParam, lParam);

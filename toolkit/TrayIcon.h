@@ -8,12 +8,19 @@
 #include "Menu.h"
 #include "Window.h"
 
+#include <shellapi.h>
+
 #include <functional>
 #include <string>
 
 namespace tk {
 
 enum class BalloonIcon { None, Info, Warning, Error };
+
+// The shell call behind every change of the icon; tests replace it to fail
+// adds as a notification area that is not ready yet does.
+using NotifyIconFunction = BOOL (*)(DWORD action, NOTIFYICONDATAW* data);
+NotifyIconFunction ReplaceNotifyIconFunction(NotifyIconFunction function);
 
 class TrayIcon : public Window {
 public:
@@ -22,6 +29,11 @@ public:
     static constexpr UINT kCallbackMessage = WM_APP + 1;
     // A notification handed on to the message loop.
     static constexpr UINT kDeferredMessage = WM_APP + 2;
+    // A failed add is tried again this often, this many times (a program
+    // started at sign-in may come before the notification area).
+    static constexpr UINT_PTR kRetryTimer = 1;
+    inline static UINT RetryInterval = 4000;
+    inline static int RetryCount = 45;
 
     TrayIcon();
     ~TrayIcon() override;
@@ -29,6 +41,8 @@ public:
     const ImageList* Images = nullptr;
     const PopupMenu* Menu = nullptr;
     std::function<void()> OnDblClick;
+    // WM_CLOSE reached the icon's window (taskkill sends it to every window).
+    std::function<void()> OnClose;
 
     void SetImageIndex(int index);
     int ImageIndex() const { return imageIndex_; }
@@ -38,9 +52,12 @@ public:
     // Adds the icon to the notification area, or removes it.
     void SetVisible(bool visible);
     bool Visible() const { return visible_; }
+    // Whether the shell holds the icon now; a failed add is retried on a timer.
+    bool Added() const { return added_; }
 
     // The balloon's parts, shown by ShowBalloonHint; an empty text takes
-    // down a balloon that is up.
+    // down a balloon that is up. Asked for while the icon is missing, the
+    // balloon shows once the icon is there.
     BalloonIcon BalloonFlags = BalloonIcon::None;
     std::wstring BalloonTitle;
     std::wstring BalloonHint;
@@ -52,10 +69,16 @@ protected:
 
 private:
     bool Notify(DWORD action, UINT flags);
+    // Adds the icon; on failure the timer tries again. A retry first
+    // modifies: an add that timed out may have added the icon after all.
+    void Add(bool retry);
 
     int imageIndex_ = -1;
     std::wstring hint_;
     bool visible_ = false;
+    bool added_ = false;
+    bool balloonPending_ = false;
+    int retriesLeft_ = 0;
     UniqueIcon icon_;
     UINT taskbarCreated_;
 };

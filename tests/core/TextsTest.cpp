@@ -28,33 +28,45 @@ TEST(Texts, KeyboardHintCaptionNamesEachControlKey) {
 TEST(Texts, EnableCaptionsShowTheLetterOfTheLowByte) {
     struct Case {
         std::uint16_t Letter;
+        bool Ctrl;
         const wchar_t* AtStart;
         const wchar_t* FromOptions;
     };
     constexpr Case cases[] = {
-        {90, L"Enable  \u201CWin+Z\u201D", L"Enable \u00ABWin+Z\u00BB"},
-        {81, L"Enable  \u201CWin+Q\u201D", L"Enable \u00ABWin+Q\u00BB"},
-        {46, L"Enable  \u201CWin+.\u201D", L"Enable \u00ABWin+.\u00BB"},       // Delete
-        {0x015A, L"Enable  \u201CWin+Z\u201D", L"Enable \u00ABWin+Z\u00BB"},  // only the low byte counts
+        {90, false, L"Enable  \u201CWin+Z\u201D", L"Enable \u00ABWin+Z\u00BB"},
+        {81, false, L"Enable  \u201CWin+Q\u201D", L"Enable \u00ABWin+Q\u00BB"},
+        {46, false, L"Enable  \u201CWin+.\u201D", L"Enable \u00ABWin+.\u00BB"},       // Delete
+        {0x015A, false, L"Enable  \u201CWin+Z\u201D", L"Enable \u00ABWin+Z\u00BB"},  // only the low byte counts
+        {90, true, L"Enable  \u201CCtrl+Win+Z\u201D", L"Enable \u00ABCtrl+Win+Z\u00BB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Letter);
-        EXPECT_EQ(texts::EnableCaptionAtStart(c.Letter), c.AtStart);
-        EXPECT_EQ(texts::EnableCaptionFromOptions(c.Letter), c.FromOptions);
+        EXPECT_EQ(texts::EnableCaptionAtStart(c.Letter, c.Ctrl), c.AtStart);
+        EXPECT_EQ(texts::EnableCaptionFromOptions(c.Letter, c.Ctrl), c.FromOptions);
     }
     EXPECT_EQ(texts::HotKeyTakenWarning(90),
               L"Win+Z is already used by Windows or another program. Choose another letter in Options.");
+    EXPECT_EQ(texts::HotKeyFallbackNote(81), L"Win+Q is used by Windows. Marksmith uses Ctrl+Win+Q instead.");
 }
 
-TEST(Texts, WebAddressesGetTheSchemeOnlyWhenTheyLackIt) {
-    constexpr std::pair<const char*, const char*> homePages[] = {
-        {"marksmith.example.org", "http://marksmith.example.org"},
-        {"http://marksmith.example.org", "http://marksmith.example.org"},
-        {"see http://x.example", "see http://x.example"},
-        {"HTTP://x.example", "http://HTTP://x.example"},  // the test is case-sensitive
+TEST(Texts, WebAddressesGetASecureSchemeOnlyWhenTheyLackOne) {
+    struct Case {
+        const char* Site;
+        const char* HomePage;
+        const char* NewsPage;
     };
-    for (const auto& [site, address] : homePages) EXPECT_EQ(texts::HomePageAddress(site), address) << site;
-    EXPECT_EQ(texts::NewsPageAddress("marksmith.example.org"), "http://marksmith.example.org/news");
+    constexpr Case cases[] = {
+        {"marksmith.example.org", "https://marksmith.example.org", "https://marksmith.example.org/news"},
+        {"http://marksmith.example.org", "http://marksmith.example.org", "http://marksmith.example.org/news"},
+        {"https://marksmith.example.org", "https://marksmith.example.org", "https://marksmith.example.org/news"},
+        {"see http://x.example", "see http://x.example", "see http://x.example/news"},
+        {"HTTP://x.example", "https://HTTP://x.example", "https://HTTP://x.example/news"},  // case-sensitive
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Site);
+        EXPECT_EQ(texts::HomePageAddress(c.Site), c.HomePage);
+        EXPECT_EQ(texts::NewsPageAddress(c.Site), c.NewsPage);
+    }
 }
 
 TEST(CommandLine, CloseAllIsFoundAnywhereInLowerCaseOnly) {

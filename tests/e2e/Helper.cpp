@@ -57,10 +57,24 @@
 //   helper version FILE     prints the file version from the fixed part of the
 //                           file's version resource and its ProductName and
 //                           ProductVersion strings, one a line
+//   helper tray-icons       prints how many icons Wine's system tray shows
+//   helper end-session REASON
+//                           as the Restart Manager does: sends every top-level
+//                           window of the running main program's process
+//                           WM_QUERYENDSESSION and then WM_ENDSESSION (TRUE)
+//                           with lParam REASON (1: ENDSESSION_CLOSEAPP)
+//   helper hold-mutex NAME FILE
+//                           holds a mutex of that name as an instance started
+//                           with other rights would (waited on, never opened
+//                           with full access), creates FILE, and waits to be ended
+//   helper hold-hot-key MODIFIERS VK FILE
+//                           registers that hot key, creates FILE, and waits to
+//                           be ended
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <sddl.h>
 #include <tlhelp32.h>
 
 #include <algorithm>
@@ -70,6 +84,7 @@
 #include <thread>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -502,6 +517,54 @@ int PrintVersion(const wchar_t* file) {
     return 0;
 }
 
+int PrintTrayIcons() {
+    std::printf("%d\n", marksmith::testing::TrayIcons());
+    return 0;
+}
+
+int EndSession(LPARAM reason) {
+    HWND receptor = marksmith::testing::PublishedReceptor();
+    DWORD process = 0;
+    if (!receptor || !GetWindowThreadProcessId(receptor, &process)) return 1;
+    std::pair<DWORD, std::vector<HWND>> windows{process, {}};
+    EnumWindows(
+        [](HWND window, LPARAM lParam) -> BOOL {
+            auto* windows = reinterpret_cast<std::pair<DWORD, std::vector<HWND>>*>(lParam);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner == windows->first) windows->second.push_back(window);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&windows));
+    for (HWND window : windows.second) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, reason, SMTO_ABORTIFHUNG, 5000, &answer);
+    }
+    for (HWND window : windows.second)
+        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, reason, SMTO_ABORTIFHUNG, 5000, nullptr);
+    return 0;
+}
+
+int HoldMutex(const wchar_t* name, const wchar_t* file) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (!ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(D;;0x0001;;;WD)(A;;0x1F0001;;;WD)",
+                                                              SDDL_REVISION_1, &descriptor, nullptr))
+        return 1;
+    SECURITY_ATTRIBUTES attributes = {sizeof attributes, descriptor, FALSE};
+    if (!CreateMutexW(&attributes, TRUE, name)) return 1;
+    WriteFileAtomically(file, "");
+    Sleep(INFINITE);
+    return 0;
+}
+
+int HoldHotKey(UINT modifiers, UINT vk, const wchar_t* file) {
+    if (!RegisterHotKey(nullptr, 1, modifiers, vk)) return 1;
+    WriteFileAtomically(file, "");
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) DispatchMessageW(&message);
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -528,10 +591,16 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"broadcast" && argc > 4)
         return Broadcast(argv[2], std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
     if (command == L"count" && argc > 2) return CountWindows(argv[2]);
+    if (command == L"tray-icons") return PrintTrayIcons();
+    if (command == L"end-session" && argc > 2) return EndSession(std::wcstol(argv[2], nullptr, 10));
+    if (command == L"hold-mutex" && argc > 3) return HoldMutex(argv[2], argv[3]);
+    if (command == L"hold-hot-key" && argc > 4)
+        return HoldHotKey(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10), argv[4]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
-               "message-box TITLE | "
+               "message-box TITLE | tray-icons | end-session REASON | hold-mutex NAME FILE | "
+               "hold-hot-key MODIFIERS VK FILE | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;

@@ -1,6 +1,7 @@
 // Waits until a running marksmith.exe has published its window in the
 // receptor section and answers messages, which it does once its start-up
-// sequence (and so the hook's installation) is over.
+// sequence (and so the hook's installation) is over; counts the icons of
+// Wine's system tray.
 #pragma once
 
 #include <windows.h>
@@ -23,6 +24,25 @@ inline bool ReceptorAnswers() {
     HWND window = PublishedReceptor();
     DWORD_PTR result = 0;
     return window && SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result);
+}
+
+// The icons Wine's system tray shows: each is a visible child window of it.
+// Shell_NotifyIcon cannot be asked from outside whether an icon exists.
+inline int TrayIcons() {
+    HWND tray = FindWindowW(nullptr, L"Wine System Tray");
+    int count = 0;
+    if (tray && IsWindowVisible(tray))
+        EnumChildWindows(
+            tray,
+            [](HWND window, LPARAM count) -> BOOL {
+                wchar_t name[64] = {};
+                if (IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
+                    lstrcmpW(name, L"__winex11_tray_icon") == 0)
+                    ++*reinterpret_cast<int*>(count);
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&count));
+    return count;
 }
 
 inline bool WaitForReceptor(int timeoutMs = 20000) {

@@ -225,5 +225,28 @@ def test(session):
         clean_up(session, places, temp_before)
 
 
+def test_an_instance_out_of_reach_stops_the_installation(session):
+    """A Marksmith started as administrator cannot be ended by the installer's
+    programs: a silent installation fails instead of replacing its files."""
+    setup = Path(os.environ["MARKSMITH_SETUP"])
+    places = Places(session)
+    temp_before = places.temp_entries()
+    clean_up(session, places, temp_before)
+    ready = session.temp / "held"
+    holder = session.wine(session.helper, "hold-mutex", "quillpad_mutex", session.windows_path(ready))
+    try:
+        e2e.wait_for("the mutex to be held", ready.exists)
+        code = run_unpiped(setup, "/S")
+        if code == 0:
+            raise e2e.Failure("the silent installation succeeded beside a Marksmith it could not end")
+        if places.exe.exists():
+            raise e2e.Failure("the installation put files in place all the same")
+        print(f"the silent installation ended with exit code {code}")
+    finally:
+        holder.kill()
+        holder.wait()
+        clean_up(session, places, temp_before)
+
+
 if __name__ == "__main__":
-    e2e.main(test)
+    e2e.main(test, test_an_instance_out_of_reach_stops_the_installation)

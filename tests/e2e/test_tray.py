@@ -121,7 +121,90 @@ def test_start_without_a_usable_library(session):
             raise e2e.Failure(f"{what}: the settings saved at exit: {stored!r}")
 
 
+def tray_icons(session):
+    code, out = session.run_helper("tray-icons")
+    if code != 0:
+        raise e2e.Failure("the helper could not count the tray's icons")
+    return int(out)
+
+
+def ends_in_good_order(session, end, what):
+    """Starts Marksmith, ends it the given way, and checks that it ended by
+    itself, took its icon along and saved its settings."""
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    e2e.wait_for("the icon in the tray", lambda: tray_icons(session) == 1)
+    end()
+    session.wait_exit(marksmith, f"the main program after {what}")
+    e2e.wait_for(f"an empty tray after {what}", lambda: tray_icons(session) == 0)
+    if settings_text(session) != FIRST_FILE:
+        raise e2e.Failure(f"the settings file after {what}: {settings_text(session)!r}")
+
+
+def test_restart_manager_ends_it_in_good_order(session):
+    # An installer or Windows Update closes programs so, and leaves the process running.
+    closeapp = 1
+    ends_in_good_order(session, lambda: session.run_helper("end-session", str(closeapp)),
+                       "the Restart Manager's end of session")
+
+
+def test_taskkill_ends_it_in_good_order(session):
+    # Without /f: a close request to every window of the program.
+    ends_in_good_order(session, lambda: session.run_wine("taskkill", "/im", "marksmith.exe"), "taskkill")
+
+
+def test_ctrl_win_stands_in_for_a_win_letter_windows_keeps(session):
+    session.reset_settings()
+    ready = session.temp / "held"
+    win, z = 8, 0x5A
+    session.wine(session.helper, "hold-hot-key", str(win), str(z), session.windows_path(ready))
+    e2e.wait_for("Win+Z to be held", ready.exists)
+    output = session.temp / "typed.txt"
+    target = session.start_target(output)
+    marksmith = session.start_marksmith()
+    session.focus(target)
+    session.type_keys("ctrl+super+z")
+    session.type_keys("x")
+    e2e.wait_for_text("the typing target's text", lambda: output.read_text("utf-8"), "x")
+    session.close_all()
+    session.wait_exit(marksmith, "the running instance after /closeall")
+    if "Activated=0\r\n" not in settings_text(session):
+        raise e2e.Failure(f"Ctrl+Win+Z did not switch typing off: {settings_text(session)!r}")
+
+
+def test_an_emptied_exclusion_list_is_taken_up_by_the_options(session):
+    session.reset_settings()
+    session.settings_folder().mkdir(parents=True)
+    session.settings_file().write_bytes(b"[Options]\r\nStarts=1\r\n[Exclude]\r\nnotepad.exe=1\r\ne2e_helper.exe=1\r\n")
+    output = session.temp / "typed.txt"
+    target = session.start_target(output)
+    marksmith = session.start_marksmith()
+    session.focus(target)
+    session.control("minus")  # in an excluded program the key passes: nothing typographic
+    session.type_keys("x")
+    e2e.wait_for("the plain key", lambda: output.read_text("utf-8").endswith("x"))
+    if "\u2014" in output.read_text("utf-8"):
+        raise e2e.Failure("an excluded program got the em dash")
+    # The user empties the list while Marksmith runs; the options dialog's
+    # first showing makes the hook library read the file again.
+    text = settings_text(session)
+    session.settings_file().write_bytes(text[:text.index("[Exclude]")].encode("ascii") + b"[Exclude]\r\n")
+    session.choose_from_tray_menu("options")
+    session.window("TfrmSettings")
+    session.choose_from_tray_menu("options")
+    session.wait_gone("TfrmSettings")
+    session.focus(target)
+    before = output.read_text("utf-8")
+    session.control("minus")
+    e2e.wait_for_text("the typing target's text", lambda: output.read_text("utf-8"), before + "\u2014")
+    session.close_all()
+    session.wait_exit(marksmith, "the running instance after /closeall")
+
+
 if __name__ == "__main__":
     e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running,
              test_closeall_with_none_running_leaves_nothing, test_hot_key_toggles_typing,
-             test_end_of_session_saves_the_settings, test_tray_menu_exit, test_start_without_a_usable_library)
+             test_end_of_session_saves_the_settings, test_tray_menu_exit, test_start_without_a_usable_library,
+             test_restart_manager_ends_it_in_good_order, test_taskkill_ends_it_in_good_order,
+             test_ctrl_win_stands_in_for_a_win_letter_windows_keeps,
+             test_an_emptied_exclusion_list_is_taken_up_by_the_options)

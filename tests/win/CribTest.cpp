@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "crib/CribForm.h"
 #include "crib/Entry.h"
+#include "tests/win/OtherRights.h"
 #include "tests/win/Pixels.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
@@ -11,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <functional>
 #include <optional>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -276,6 +279,8 @@ TEST_F(CribTest, WheelTurnsOverTheWindowCountWhileAnotherProgramHasTheFocus) {
 }
 
 TEST_F(CribTest, DraggingThePictureMovesTheWindow) {
+    // Not a message: another window of ours takes the capture at this step.
+    constexpr UINT kTakeCapture = WM_APP + 77;
     struct Step {
         UINT Message;
         int X, Y;
@@ -313,17 +318,62 @@ TEST_F(CribTest, DraggingThePictureMovesTheWindow) {
           {WM_MOUSEMOVE, 500, 100, MK_LBUTTON},
           {WM_LBUTTONUP, 500, 100, 0}},
          {200, 200}},
+        // Another window, or the secure desktop, takes the mouse: the release never comes.
+        {"a drag ends when the capture is taken away",
+         {{WM_LBUTTONDOWN, 100, 100, MK_LBUTTON},
+          {WM_MOUSEMOVE, 130, 90, MK_LBUTTON},
+          {kTakeCapture, 0, 0, 0},
+          {WM_MOUSEMOVE, 150, 100, MK_LBUTTON},
+          {WM_LBUTTONUP, 150, 100, 0}},
+         {230, 190}},
+        {"a drag ends at a move without the left button",
+         {{WM_LBUTTONDOWN, 100, 100, MK_LBUTTON},
+          {WM_MOUSEMOVE, 110, 100, MK_LBUTTON},
+          {WM_MOUSEMOVE, 150, 100, 0},
+          {WM_MOUSEMOVE, 170, 100, MK_LBUTTON},
+          {WM_LBUTTONUP, 170, 100, 0}},
+         {210, 200}},
     };
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Start();
-        for (const Step& step : c.Steps) Mouse(step.Message, step.X, step.Y, step.Keys);
+        for (const Step& step : c.Steps) {
+            if (step.Message == kTakeCapture)
+                SetCapture(other);
+            else
+                Mouse(step.Message, step.X, step.Y, step.Keys);
+        }
+        if (GetCapture() == other) ReleaseCapture();
         EXPECT_EQ(TopLeft(Window()), c.Expected);
         EXPECT_FALSE(form_->Dragging);
         EXPECT_EQ(GetCapture(), nullptr);
         EXPECT_FALSE(PeekQuit());
         form_.reset();
     }
+    DestroyWindow(other);
+}
+
+TEST_F(CribTest, AStartBesideAnInstanceOfOtherRightsOpensNoSecondWindow) {
+    const tk::UniqueHandle mutex = testing::MutexOfOtherRights(L"quillpad_kbd_mutex");
+    ASSERT_TRUE(mutex);
+    std::atomic<DWORD> threadId{0};
+    std::atomic<bool> ended{false};
+    std::atomic<bool> opened{false};
+    std::thread start([&] {
+        threadId = GetCurrentThreadId();
+        CribMain(L"crib.en.exe");
+        ended = true;
+    });
+    // Ends after its broadcast and pause, without a window of its own.
+    for (int waited = 0; !ended && waited < 10000; waited += 10) {
+        if (frmCrib) opened = true;
+        Sleep(10);
+    }
+    EXPECT_TRUE(ended) << "the start went on running";
+    if (!ended) PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+    start.join();
+    EXPECT_FALSE(opened);
 }
 
 TEST_F(CribTest, SettingsAreReadAtCreationAndAgainBeforeShowing) {

@@ -91,6 +91,7 @@ TEST_F(OptionsDialogTest, TypingALetterMakesItTheHotKey) {
 TEST_F(OptionsDialogTest, ALetterHeldByAnotherProgramIsReported) {
     HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
     ASSERT_TRUE(RegisterHotKey(other, 5, MOD_WIN, 'Q'));
+    ASSERT_TRUE(RegisterHotKey(other, 6, MOD_CONTROL | MOD_WIN, 'Q'));  // Ctrl+Win+Q, which would stand in
     ShowOptions();
     PressInBox('Q', L'q');
     EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
@@ -99,6 +100,7 @@ TEST_F(OptionsDialogTest, ALetterHeldByAnotherProgramIsReported) {
     EXPECT_EQ(Settings.HotKeyLetter, 81) << "the letter is kept";
     EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABWin+Q\u00BB");
     UnregisterHotKey(other, 5);
+    UnregisterHotKey(other, 6);
     DestroyWindow(other);
 }
 
@@ -214,7 +216,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
     for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
     EXPECT_EQ(frmSettings->rgMainKey.Items(),
               (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
-    EXPECT_EQ(frmAbout->lblProgramSite.URL, "http://marksmith.example.org");
+    EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
     EXPECT_FALSE(frmAbout->lblMadeIn.Caption().empty());
     EXPECT_FALSE(frmAbout->lblDanke.Caption().empty());
 }

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,3 +49,15 @@ protected:
 };
 
 }  // namespace marksmith::testing
+
+namespace tk {
+
+// A failing comparison of shell calls names their fields.
+inline void PrintTo(const ShellCall& call, std::ostream* out) {
+    using ::testing::PrintToString;
+    *out << "{owner " << call.Owner << ", verb " << PrintToString(call.Verb) << ", file " << PrintToString(call.File)
+         << ", parameters " << PrintToString(call.Parameters) << ", directory " << PrintToString(call.Directory)
+         << ", show " << call.Show << ", no zone checks " << call.NoZoneChecks << "}";
+}
+
+}  // namespace tk

@@ -2,6 +2,7 @@
 // the commands, second starts, the hot key, the end of a session.
 #include "core/Texts.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherRights.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "toolkit/Application.h"
@@ -11,7 +12,11 @@
 #include <shellapi.h>
 #include <wtsapi32.h>
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <thread>
+#include <utility>
 
 namespace marksmith {
 namespace {
@@ -142,12 +147,16 @@ TEST_F(TrayProgramTest, CommandsMakeTheirShellCalls) {
         tk::Action* Command;
         tk::ShellCall Expected;
     };
+    // The program's own files are opened without the zone check: a copy
+    // unpacked from a downloaded zip would ask for leave at every hint.
     const Case cases[] = {
-        {"Keyboard Hint", &frmMain->actShowKbd, {owner, L"", exe + L"crib.en.exe", L"", exe, SW_SHOWNOACTIVATE}},
-        {"Help", &frmMain->actHelp, {owner, L"Open", exe + L"readme.en.htm", L"", L"", SW_SHOWNORMAL}},
-        {"Home Page", &frmMain->actHomePage, {owner, L"Open", L"\"http://marksmith.example.org\"", L"", L"", 1}},
+        {"Keyboard Hint", &frmMain->actShowKbd,
+         {owner, L"", exe + L"crib.en.exe", L"", exe, SW_SHOWNOACTIVATE, true}},
+        {"Help", &frmMain->actHelp, {owner, L"Open", exe + L"readme.en.htm", L"", L"", SW_SHOWNORMAL, true}},
+        {"Home Page", &frmMain->actHomePage,
+         {owner, L"Open", L"\"https://marksmith.example.org\"", L"", L"", SW_SHOWNORMAL, false}},
         {"Check for Updates", &frmMain->actFindUpdates,
-         {owner, L"Open", L"\"http://marksmith.example.org/news\"", L"", L"", 1}},
+         {owner, L"Open", L"\"https://marksmith.example.org/news\"", L"", L"", SW_SHOWNORMAL, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -217,6 +226,31 @@ TEST_F(TrayProgramTest, IconComesBackWhenTheTaskbarIsCreatedAgain) {
     EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
 }
 
+// Another program's hold on a hot key, for as long as the object lives.
+class HeldHotKey {
+public:
+    HeldHotKey(UINT modifiers, UINT vk)
+        : window_(CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr)) {
+        held_ = RegisterHotKey(window_, 5, modifiers, vk) != FALSE;
+    }
+    ~HeldHotKey() {
+        UnregisterHotKey(window_, 5);
+        DestroyWindow(window_);
+    }
+    bool Held() const { return held_; }
+
+private:
+    HWND window_;
+    bool held_ = false;
+};
+
+// Whether the combination is registered by someone: then nobody else gets it.
+bool Taken(UINT modifiers, UINT vk) {
+    if (!RegisterHotKey(nullptr, 9, modifiers, vk)) return true;
+    UnregisterHotKey(nullptr, 9);
+    return false;
+}
+
 TEST_F(TrayProgramTest, EnablingHotKeyIsHeldFromStartToExit) {
     WriteSettings("[Options]\r\nHotKeyLetter=81\r\nStarts=1\r\n");
     Start();
@@ -227,10 +261,10 @@ TEST_F(TrayProgramTest, EnablingHotKeyIsHeldFromStartToExit) {
     UnregisterHotKey(nullptr, 1);
 }
 
-TEST_F(TrayProgramTest, HotKeyHeldByAnotherProgramIsReported) {
+TEST_F(TrayProgramTest, HotKeyTakenWithAndWithoutCtrlIsReported) {
     WriteSettings("[Options]\r\nStarts=1\r\n");
-    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
-    ASSERT_TRUE(RegisterHotKey(other, 5, MOD_WIN, 'Z'));
+    HeldHotKey win(MOD_WIN, 'Z'), ctrlWin(MOD_CONTROL | MOD_WIN, 'Z');
+    ASSERT_TRUE(win.Held() && ctrlWin.Held());
     Start();
     EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
     EXPECT_EQ(frmMain->TrayIcon.BalloonTitle, L"Marksmith");
@@ -238,20 +272,241 @@ TEST_F(TrayProgramTest, HotKeyHeldByAnotherProgramIsReported) {
               L"Win+Z is already used by Windows or another program. Choose another letter in Options.");
     EXPECT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CWin+Z\u201D") << "the caption keeps its form";
     EXPECT_EQ(Settings.HotKeyLetter, 90);
-    UnregisterHotKey(other, 5);
-    DestroyWindow(other);
 }
 
-TEST_F(TrayProgramTest, EndOfSessionRunsTheExitSequenceOnce) {
+// As Windows 8 and later hold Win+Z for the shell.
+TEST_F(TrayProgramTest, WinLetterTakenGivesCtrlWinLetterToldOnlyWhenTheUserCanActOnIt) {
+    HeldHotKey shell(MOD_WIN, 'Z');
+    ASSERT_TRUE(shell.Held());
+    const std::wstring note = L"Win+Z is used by Windows. Marksmith uses Ctrl+Win+Z instead.";
+
+    // The first start: the note is the first-start balloon's second sentence.
     Start();
+    EXPECT_TRUE(Taken(MOD_CONTROL | MOD_WIN, 'Z')) << "Ctrl+Win+Z is ours";
+    EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Info);
+    EXPECT_EQ(frmMain->TrayIcon.BalloonHint, std::wstring(texts::kFirstStart) + L" " + note);
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CCtrl+Win+Z\u201D");
+    Stop();
+
+    // An ordinary start says nothing; the caption tells.
+    Start();
+    EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CCtrl+Win+Z\u201D");
+
+    // Options: the first showing registers the same combination again, no news.
+    frmSettings->Show();
+    EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Enable \u00ABCtrl+Win+Z\u00BB");
+
+    struct Step {
+        WORD Key;
+        const wchar_t* Caption;
+        const wchar_t* Balloon;  // null: none shown by this step
+    };
+    const Step steps[] = {
+        {'Q', L"Enable \u00ABWin+Q\u00BB", nullptr},  // a free letter: Win alone again
+        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", note.c_str()},
+        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", nullptr},  // the same again: no change to tell
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(static_cast<char>(step.Key));
+        frmMain->TrayIcon.BalloonHint.clear();
+        SendMessageW(frmSettings->editHotKey.Handle(), WM_KEYDOWN, step.Key, 0);
+        SendMessageW(frmSettings->editHotKey.Handle(), WM_CHAR, step.Key + ('a' - 'A'), 0);
+        EXPECT_EQ(frmMain->actActivate.Caption, step.Caption);
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, step.Balloon ? step.Balloon : L"");
+    }
+    Stop();
+    EXPECT_FALSE(Taken(MOD_CONTROL | MOD_WIN, 'Z')) << "withdrawn at exit";
+}
+
+// Held down, the hot key must toggle once, not at the key-repeat rate; Wine
+// ignores the flag, so the calls are what can be seen.
+TEST_F(TrayProgramTest, HotKeyIsRegisteredWithoutRepeat) {
+    static std::vector<UINT> modifiers;
+    modifiers.clear();
+    const RegisterHotKeyFunction previous = RegisterHotKeyCall;
+    RegisterHotKeyCall = [](HWND window, int id, UINT mods, UINT vk) -> BOOL {
+        modifiers.push_back(mods);
+        return RegisterHotKey(window, id, mods, vk);
+    };
+    HeldHotKey shell(MOD_WIN, 'Z');  // so that both forms are tried
+    Start();
+    frmSettings->Show();
+    Stop();
+    RegisterHotKeyCall = previous;
+    ASSERT_EQ(modifiers.size(), 4u);
+    for (UINT mods : modifiers) EXPECT_TRUE(mods & MOD_NOREPEAT) << mods;
+}
+
+// Whether the shell holds the program's icon now (of the tray window given,
+// which a stopped program no longer has).
+bool IconInTray(HWND trayWindow = frmMain->TrayIcon.Handle()) {
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof data;
+    data.hWnd = trayWindow;
+    data.uID = tk::TrayIcon::kIconId;
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+TEST_F(TrayProgramTest, EndOfSessionEndsTheProgramInGoodOrderAndNothingCallsTheUnloadedLibrary) {
+    struct Case {
+        const char* Name;
+        LPARAM Reason;
+    };
+    // The Restart Manager (an installer, Windows Update) sends ENDSESSION_CLOSEAPP
+    // and does not end the process: it must end by itself.
+    constexpr Case cases[] = {{"shut down", 0}, {"sign-out", ENDSESSION_LOGOFF}, {"Restart Manager", ENDSESSION_CLOSEAPP}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        DeleteFileW(SettingsFile().c_str());
+        Start();
+        Calls();
+        EXPECT_TRUE(SendMessageW(frmMain->Handle(), WM_QUERYENDSESSION, 0, c.Reason));
+        SendMessageW(frmMain->Handle(), WM_ENDSESSION, FALSE, c.Reason);  // cancelled: nothing happens
+        EXPECT_EQ(Calls(), Lines{});
+        EXPECT_FALSE(PeekQuit());
+        EXPECT_TRUE(IconInTray());
+
+        SendMessageW(frmMain->Handle(), WM_ENDSESSION, TRUE, c.Reason);
+        EXPECT_EQ(Calls(), (Lines{"shell crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
+        EXPECT_NE(ReadWholeFile(SettingsFile()).find("Starts=1\r\n"), std::string::npos);
+        EXPECT_FALSE(IconInTray()) << "removed before the handler returned";
+        EXPECT_TRUE(PeekQuit());
+
+        // Whatever still reaches the program calls nothing of the unloaded
+        // library (a call would end this test program at once).
+        EXPECT_FALSE(frmMain->LibraryBound());
+        SendToTray(WM_LBUTTONDBLCLK);
+        frmMain->actActivate.Execute();
+        SendMessageW(frmMain->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+        frmSettings->Show();
+        frmSettings->rgMainKey.SetItemIndex(1);
+        EXPECT_EQ(Calls(), Lines{});
+        Stop();
+        EXPECT_EQ(Calls(), Lines{});
+        while (PeekQuit()) {
+        }
+    }
+}
+
+TEST_F(TrayProgramTest, CloseRequestsToTheProgramsWindowsEndItOnceInGoodOrder) {
+    // What taskkill without /f sends to every top-level window of the program.
+    Start();
+    frmSettings->Show();
     Calls();
-    EXPECT_TRUE(SendMessageW(frmMain->Handle(), WM_QUERYENDSESSION, 0, 0));
-    EXPECT_EQ(Calls(), Lines{});
-    SendMessageW(frmMain->Handle(), WM_ENDSESSION, TRUE, 0);
+    for (tk::Form* dialog : {static_cast<tk::Form*>(frmSettings), static_cast<tk::Form*>(frmAbout)}) {
+        SendMessageW(dialog->Handle(), WM_CLOSE, 0, 0);
+        EXPECT_FALSE(dialog->Visible());
+        EXPECT_TRUE(IsWindow(dialog->Handle())) << "a dialog only hides";
+        EXPECT_FALSE(PeekQuit());
+    }
+    for (HWND window : {frmMain->TrayIcon.Handle(), frmMain->Handle()}) {
+        SendMessageW(window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(IsWindow(window)) << "kept until the exit sequence has removed the icon";
+        EXPECT_TRUE(PeekQuit());
+        EXPECT_TRUE(IconInTray());
+    }
+    Stop();
     EXPECT_EQ(Calls(), (Lines{"shell crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
     EXPECT_NE(ReadWholeFile(SettingsFile()).find("Starts=1\r\n"), std::string::npos);
+}
+
+// The shell as it is before the notification area is ready (a start at
+// sign-in): adds fail, or time out after they did add the icon.
+struct FlakyShell {
+    static inline int AddsToFail = 0;
+    static inline bool AddsAnyway = false;
+    static inline std::vector<std::pair<DWORD, UINT>> Calls;  // action and flags of each call that went through
+
+    static BOOL Notify(DWORD action, NOTIFYICONDATAW* data) {
+        if (action == NIM_ADD && AddsToFail > 0) {
+            --AddsToFail;
+            if (AddsAnyway) Shell_NotifyIconW(action, data);
+            return FALSE;
+        }
+        const BOOL result = Shell_NotifyIconW(action, data);
+        if (result) Calls.emplace_back(action, data->uFlags);
+        return result;
+    }
+};
+
+// Handles this thread's messages until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 10000) {
+    const ULONGLONG end = GetTickCount64() + milliseconds;
+    while (!condition()) {
+        if (GetTickCount64() > end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        testing::PumpMessages();
+    }
+    return true;
+}
+
+TEST_F(TrayProgramTest, AnIconTheShellDidNotTakeIsAddedAgainWithItsPictureTipAndBalloon) {
+    struct Case {
+        const char* Name;
+        int FailedAdds;
+        bool AddedAnyway;
+    };
+    constexpr Case cases[] = {{"the notification area is not ready", 3, false}, {"an add timed out", 1, true}};
+    const auto previous = tk::ReplaceNotifyIconFunction(FlakyShell::Notify);
+    const UINT interval = std::exchange(tk::TrayIcon::RetryInterval, 30);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FlakyShell::AddsToFail = c.FailedAdds;
+        FlakyShell::AddsAnyway = c.AddedAnyway;
+        FlakyShell::Calls.clear();
+        DeleteFileW(SettingsFile().c_str());
+        Start();  // a first start: the balloon is asked for while the icon is missing
+        EXPECT_FALSE(frmMain->TrayIcon.Added());
+        ASSERT_TRUE(PumpUntil([] { return frmMain->TrayIcon.Added(); }));
+        EXPECT_TRUE(IconInTray());
+        constexpr UINT kWhole = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+        // The icon went in once, whole and with the picture of typing on,
+        // then the balloon that waited for it.
+        ASSERT_GE(FlakyShell::Calls.size(), 2u);
+        EXPECT_EQ(FlakyShell::Calls[0], std::make_pair(static_cast<DWORD>(c.AddedAnyway ? NIM_MODIFY : NIM_ADD), kWhole));
+        EXPECT_EQ(FlakyShell::Calls[1], std::make_pair(static_cast<DWORD>(NIM_MODIFY), static_cast<UINT>(NIF_INFO)));
+        EXPECT_EQ(std::count_if(FlakyShell::Calls.begin(), FlakyShell::Calls.end(),
+                                [](const auto& call) { return call.first == NIM_ADD; }),
+                  c.AddedAnyway ? 0 : 1);
+        EXPECT_EQ(frmMain->TrayIcon.ImageIndex(), 0);
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, texts::kFirstStart);
+        const HWND trayWindow = frmMain->TrayIcon.Handle();
+        Stop();
+        EXPECT_FALSE(IconInTray(trayWindow));
+    }
+    tk::TrayIcon::RetryInterval = interval;
+    tk::ReplaceNotifyIconFunction(previous);
+}
+
+TEST_F(TrayProgramTest, AddsAreTriedAgainForAWhileOnlyAlsoAfterTheTaskbarCameBack) {
+    const auto previous = tk::ReplaceNotifyIconFunction(FlakyShell::Notify);
+    const UINT interval = std::exchange(tk::TrayIcon::RetryInterval, 20);
+    const int count = std::exchange(tk::TrayIcon::RetryCount, 3);
+    static int attempts = 0;
+    attempts = 0;
+    tk::ReplaceNotifyIconFunction([](DWORD action, NOTIFYICONDATAW* data) -> BOOL {
+        if (action == NIM_ADD) ++attempts;
+        return FlakyShell::Notify(action, data);
+    });
+    FlakyShell::AddsToFail = 1000;
+    FlakyShell::AddsAnyway = false;
+    Start();
+    EXPECT_TRUE(PumpUntil([] { return attempts == 4; }));  // the first add and three more
+    EXPECT_FALSE(PumpUntil([] { return attempts > 4; }, 300)) << "the retries went on";
+    EXPECT_FALSE(frmMain->TrayIcon.Added());
+
+    // The taskbar made anew: the add is tried again, and so are its retries.
+    FlakyShell::AddsToFail = 2;
+    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return frmMain->TrayIcon.Added(); }));
+    EXPECT_EQ(attempts, 7);
+    EXPECT_TRUE(IconInTray());
     Stop();
-    EXPECT_EQ(Calls(), Lines{});
+    tk::TrayIcon::RetryCount = count;
+    tk::TrayIcon::RetryInterval = interval;
+    tk::ReplaceNotifyIconFunction(previous);
 }
 
 TEST_F(TrayProgramTest, ResumeAndUnlockRenewTheHookWhileTypingIsOn) {
@@ -276,6 +531,35 @@ TEST_F(TrayProgramTest, ResumeAndUnlockRenewTheHookWhileTypingIsOn) {
             SendMessageW(frmMain->Handle(), c.Message, c.Event, 0);
             EXPECT_EQ(Calls(), c.Renews && on ? Lines{"RenewHook"} : Lines{});
         }
+    }
+}
+
+TEST_F(TrayProgramTest, AStartBesideAnInstanceOfOtherRightsSaysSoAndStartsNothing) {
+    // Our broadcast cannot reach an instance started as administrator: a
+    // plain start cannot tell it, "/closeall" cannot end it.
+    const tk::UniqueHandle mutex = testing::MutexOfOtherRights(L"quillpad_mutex");
+    ASSERT_TRUE(mutex);
+    for (const wchar_t* commandLine : {L"marksmith.exe", L"marksmith.exe /closeall"}) {
+        SCOPED_TRACE(commandLine);
+        std::atomic<DWORD> threadId{0};
+        int code = -1;
+        std::thread start([&] {
+            threadId = GetCurrentThreadId();
+            code = MarksmithMain(commandLine);
+        });
+        while (threadId == 0) Sleep(1);
+        const HWND box = testing::WaitForDialogOf(threadId);
+        EXPECT_NE(box, nullptr) << "no message box";
+        if (box) {
+            EXPECT_EQ(testing::WindowText(box), L"Marksmith");
+            EXPECT_EQ(testing::MessageBoxText(box), texts::kRunningOutOfReach);
+            EXPECT_EQ(frmMain, nullptr) << "an instance started";
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        } else {
+            PostThreadMessageW(threadId, WM_QUIT, 0, 0);  // a program that started after all
+        }
+        start.join();
+        EXPECT_EQ(code, 0);
     }
 }
 
