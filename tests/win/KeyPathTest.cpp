@@ -404,14 +404,18 @@ TEST_F(HookLibraryTest, AfterAResumeTheRenewedHookTypesOnce) {
         // Typing goes on through the new hook, one character a key.
         EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
     }
-    // Renewed between a swallowed press and its release: the release stays swallowed.
+    // Renewed between a swallowed press and its release: the new hook still
+    // knows that a key was swallowed under Alt, so Alt's release is masked.
+    recorder_.TakeKeyPresses();
     SendInput(2, std::vector<INPUT>{tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY),
                                     tk::KeyInput(VK_OEM_MINUS, 0x0C, 0)}.data(), sizeof(INPUT));
     SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
     EXPECT_EQ(Type({tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),
                     tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)}),
               Chars(u'\u2014'));
-    recorder_.TakeKeyPresses();
+    const auto presses = recorder_.TakeKeyPresses();
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), kVkMask), 1)
+        << "Alt's release after the renewal went up unmasked";
 }
 
 TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
