@@ -2,6 +2,8 @@
 
 #include "toolkit/Input.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <utility>
 
@@ -31,33 +33,40 @@ static bool ProbeKeyDown() {
     return down;
 }
 
-void Recorder::BringToFront() {
+void MoveForeground(HWND window, const std::function<bool()>& settled) {
     // Under Wine a change of focus reaches the X server, which answers with
     // its own idea of the keyboard, and Wine then sets every key X knows to
     // that state. X knows nothing of keys we inject: if that answer is taken
     // up while a test holds an injected control key, the key is up again in
     // mid-sequence. A probe key held down across the change is let go by
     // that answer, and only by it: once it is up, the answer is behind us.
-    const bool focusMoves = GetForegroundWindow() != window_;
+    const bool focusMoves = GetForegroundWindow() != window;
     if (focusMoves) {
         INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
         SendInput(1, &press, sizeof press);
     }
-    SetForegroundWindow(window_);
+    SetForegroundWindow(window);
     // The focus moves on the window's own thread, a moment after the foreground.
-    auto focused = [this] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
-    };
-    for (int attempt = 0; attempt < 200 && !focused(); ++attempt) Sleep(10);
+    bool inFront = settled();
+    for (int attempt = 0; attempt < 1000 && !inFront; ++attempt, inFront = settled()) Sleep(10);
+    EXPECT_TRUE(inFront) << "window " << window << " did not take the foreground and the focus within 10 s";
     if (focusMoves) {
-        for (int attempt = 0; attempt < 500 && ProbeKeyDown(); ++attempt) Sleep(10);
-        if (ProbeKeyDown()) {
+        bool answered = !ProbeKeyDown();
+        for (int attempt = 0; attempt < 1000 && !answered; ++attempt, answered = !ProbeKeyDown()) Sleep(10);
+        EXPECT_TRUE(answered) << "the X server's answer to the change of focus did not come within 10 s";
+        if (!answered) {
             INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
             SendInput(1, &release, sizeof release);
         }
     }
+}
+
+void Recorder::BringToFront() {
+    MoveForeground(window_, [this] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
+    });
     // A marker key that has arrived means the window takes keys now.
     INPUT marker[] = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
     SendInput(2, marker, sizeof(INPUT));
@@ -66,16 +75,20 @@ void Recorder::BringToFront() {
 
 std::vector<Received> Recorder::Drain() {
     std::unique_lock lock(mutex_);
-    const int expected = markers_ + 1;
+    // Counted from the markers posted, so that a marker that came late is
+    // never taken for a later one.
+    const int expected = ++markersPosted_;
     PostMessageW(window_, kMarker, 0, 0);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markers_ >= expected; });
+    EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markers_ >= expected; }))
+        << "the recorder's thread did not take its marker within 10 s";
     return std::exchange(received_, {});
 }
 
 bool Recorder::WaitForMarkerKey() {
     std::unique_lock lock(mutex_);
-    const bool seen = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markerKeys_ > 0; });
-    markerKeys_ = 0;
+    const int expected = ++markerKeysAwaited_;
+    const bool seen = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markerKeys_ >= expected; });
+    EXPECT_TRUE(seen) << "the marker key did not reach the recorder within 10 s";
     return seen;
 }
 

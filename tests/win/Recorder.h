@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -38,8 +39,9 @@ public:
     // after whatever is on its way and waited for, so "nothing" is certain.
     std::vector<Received> Drain();
 
-    // Waits until the window has received a press of the marker key (F24),
-    // which input sent after other keys reaches only once they are through.
+    // Waits until the window has received one more press of the marker key
+    // (F24), which input sent after other keys reaches only once they are
+    // through. Each call waits for a press of its own.
     bool WaitForMarkerKey();
 
     // The virtual keys of the presses that reached the window (system keys
@@ -56,11 +58,19 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     std::vector<Received> received_;
+    int markersPosted_ = 0;
     int markers_ = 0;
+    int markerKeysAwaited_ = 0;
     int markerKeys_ = 0;
     std::vector<WPARAM> keyPresses_;
     bool packetPressed_ = false;
 };
+
+// Makes the window, of any thread or process, the foreground window; returns
+// once `settled` holds (the window's thread has put the focus where it wants
+// it) and the change of focus can no longer let go of keys held by SendInput.
+// Every wait that times out fails the test.
+void MoveForeground(HWND window, const std::function<bool()>& settled);
 
 // Handles every message waiting for this thread.
 void PumpMessages();
