@@ -28,12 +28,14 @@
 //                           and returns its exit code; it ends with the helper
 //   helper storm N          posts N key reports (minus and C in turn) to the
 //                           running main program, in batches, to a window of
-//                           its own in the foreground; prints how many
+//                           its own once it is steadily in the foreground
+//                           (exit code 2 when it does not get there); prints how many
 //                           characters arrived, how many out of order, how
 //                           many of its questions to the main program went
 //                           unanswered
-//   helper hang FILE        a window that, once it is in the foreground,
-//                           creates FILE and stops reading its messages for good
+//   helper hang FILE        a window that, once it is steadily in the
+//                           foreground, creates FILE and stops reading its
+//                           messages for good
 //   helper reports N TITLE  posts N key reports (minus) to the main program,
 //                           if the foreground window's title holds TITLE
 //   helper broadcast NAME N WPARAM
@@ -135,6 +137,19 @@ HWND CreateFrontWindow(const wchar_t* className, WNDPROC procedure, const wchar_
     return window;
 }
 
+// Whether the window, of this thread, is in front and stays there for half
+// a second on end (the focus has settled), within 20 s; handles the thread's
+// messages meanwhile.
+bool KeepsTheForeground(HWND window) {
+    MSG message;
+    int steady = 0;
+    for (int waited = 0; steady < 50 && waited < 20000; waited += 10, Sleep(10)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        steady = GetForegroundWindow() == window ? steady + 1 : 0;
+    }
+    return steady >= 50;
+}
+
 // The message loop of an application: keys become characters.
 int RunMessageLoop() {
     MSG message;
@@ -201,13 +216,21 @@ int RunStorm(long total) {
     if (!receptor) return 1;
 
     std::atomic<HWND> sink{nullptr};
+    std::atomic<bool> inFront{false};
     std::thread sinkThread([&] {
         HWND window = CreateFrontWindow(L"MarksmithStormSink", SinkProc, L"Marksmith storm sink", 300, 100);
         SetFocus(window);
+        inFront = KeepsTheForeground(window);
         sink = window;
         RunMessageLoop();
     });
     while (!sink) Sleep(10);
+    if (!inFront) {
+        std::printf("the storm's window did not come to the front\n");
+        PostMessageW(sink, WM_CLOSE, 0, 0);
+        sinkThread.join();
+        return 2;
+    }
 
     constexpr long kBatch = 2000;
     long unanswered = 0;
@@ -231,12 +254,7 @@ int RunHung(const wchar_t* file) {
     HWND window = CreateWindowExW(0, L"STATIC", L"Marksmith hung target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 150,
                                   300, 100, nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(window);
-    // In front, and for half a second on end: the focus has settled.
-    MSG message;
-    for (int steady = 0; steady < 50; Sleep(10)) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        steady = GetForegroundWindow() == window ? steady + 1 : 0;
-    }
+    if (!KeepsTheForeground(window)) return 2;
     WriteFileAtomically(file, "");
     Sleep(INFINITE);
     return 0;
@@ -385,9 +403,11 @@ int WaitGone(const wchar_t* className) {
 
 int PrintForeground() {
     HWND window = GetForegroundWindow();
-    wchar_t name[256] = {};
+    wchar_t name[256] = {}, title[256] = {};
     if (window) GetClassNameW(window, name, 256);
-    const std::string line = window ? Utf8(name) + " " + Utf8(WindowText(window)) + "\n" : "\n";
+    // GetWindowTextW, not WM_GETTEXT: that would wait for a hung window.
+    if (window) GetWindowTextW(window, title, 256);
+    const std::string line = window ? Utf8(name) + " " + Utf8(title) + "\n" : "\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
               nullptr);
