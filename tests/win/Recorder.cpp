@@ -34,31 +34,43 @@ static bool ProbeKeyDown() {
 }
 
 void MoveForeground(HWND window, const std::function<bool()>& settled) {
-    // Under Wine a change of focus reaches the X server, which answers with
-    // its own idea of the keyboard, and Wine then sets every key X knows to
-    // that state. X knows nothing of keys we inject: if that answer is taken
-    // up while a test holds an injected control key, the key is up again in
-    // mid-sequence. A probe key held down across the change is let go by
-    // that answer, and only by it: once it is up, the answer is behind us.
-    const bool focusMoves = GetForegroundWindow() != window;
-    if (focusMoves) {
-        INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
-        SendInput(1, &press, sizeof press);
-    }
-    SetForegroundWindow(window);
-    // The focus moves on the window's own thread, a moment after the foreground.
-    bool inFront = settled();
-    for (int attempt = 0; attempt < 1000 && !inFront; ++attempt, inFront = settled()) Sleep(10);
-    EXPECT_TRUE(inFront) << "window " << window << " did not take the foreground and the focus within 10 s";
-    if (focusMoves) {
-        bool answered = !ProbeKeyDown();
-        for (int attempt = 0; attempt < 1000 && !answered; ++attempt, answered = !ProbeKeyDown()) Sleep(10);
-        EXPECT_TRUE(answered) << "the X server's answer to the change of focus did not come within 10 s";
-        if (!answered) {
-            INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
-            SendInput(1, &release, sizeof release);
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+        // Under Wine a change of focus reaches the X server, which answers
+        // with its own idea of the keyboard, and Wine then sets every key X
+        // knows to that state. X knows nothing of keys we inject: if that
+        // answer is taken up while a test holds an injected control key, the
+        // key is up again in mid-sequence. A probe key held down across the
+        // change is let go by that answer, and only by it: once it is up, the
+        // answer is behind us.
+        const HWND previous = GetForegroundWindow();
+        const bool focusMoves = previous != window;
+        if (focusMoves) {
+            INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
+            SendInput(1, &press, sizeof press);
         }
+        SetForegroundWindow(window);
+        // The focus moves on the window's own thread, a moment after the foreground.
+        bool inFront = settled();
+        for (int waited = 0; waited < 5000 && !inFront; waited += 10, inFront = settled()) Sleep(10);
+        if (focusMoves) {
+            for (int waited = 0; waited < 5000 && ProbeKeyDown(); waited += 10) Sleep(10);
+            // Now and then, when the foreground moves between programs, no
+            // answer comes at all: the probe is let go here.
+            if (ProbeKeyDown()) {
+                INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
+                SendInput(1, &release, sizeof release);
+            }
+        }
+        // The thread that had the foreground takes up the X server's word of
+        // the change in its own time; when that comes late, it takes the
+        // foreground back or hands it to the desktop. It answers once its
+        // pending X events are read; then the move holds, or is made again.
+        if (focusMoves && previous && GetWindowThreadProcessId(previous, nullptr) != GetCurrentThreadId())
+            SendMessageTimeoutW(previous, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        done = inFront && settled();
     }
+    EXPECT_TRUE(done) << "window " << window << " did not keep the foreground and the focus";
 }
 
 void Recorder::BringToFront() {
@@ -157,6 +169,15 @@ void PumpMessages() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int bound) {
+    for (int waited = 0; waited < bound; waited += 10) {
+        PumpMessages();
+        if (condition()) return true;
+        Sleep(10);
+    }
+    return false;
 }
 
 }  // namespace marksmith::testing

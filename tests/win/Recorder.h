@@ -69,10 +69,15 @@ private:
 // Makes the window, of any thread or process, the foreground window; returns
 // once `settled` holds (the window's thread has put the focus where it wants
 // it) and the change of focus can no longer let go of keys held by SendInput.
-// Every wait that times out fails the test.
+// A move that the program in front before undoes is made again, three times
+// at most; a window that does not keep the foreground fails the test.
 void MoveForeground(HWND window, const std::function<bool()>& settled);
 
 // Handles every message waiting for this thread.
 void PumpMessages();
+
+// Handles this thread's messages until the condition holds, within a bound
+// (in milliseconds).
+bool PumpUntil(const std::function<bool()>& condition, int bound = 10000);
 
 }  // namespace marksmith::testing
