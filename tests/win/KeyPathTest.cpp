@@ -5,6 +5,7 @@
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Application.h"
@@ -21,7 +22,9 @@
 namespace marksmith {
 namespace {
 
+using testing::OtherProgram;
 using testing::PumpMessages;
+using testing::PumpUntil;
 using testing::Received;
 using testing::Recorder;
 using testing::TempFolder;
@@ -443,6 +446,53 @@ TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
         const bool minusArrived = std::find(presses.begin(), presses.end(), VK_OEM_MINUS) != presses.end();
         EXPECT_EQ(typed, c.Excluded ? std::vector<Received>{} : Chars(u'\u2014'));
         EXPECT_EQ(minusArrived, c.Excluded) << "the plain key reaches the program only there";
+    }
+}
+
+TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
+    // This program is excluded, the other one is not; the settings are read
+    // once, and the answer kept for one window must not stand for the other.
+    TempFolder outputs;
+    const std::wstring output = outputs.Path() + L"typed.txt";
+    OtherProgram other = testing::TypingTarget(L"Plain program", output);
+    ASSERT_NE(other.Window(), nullptr);
+    // It takes the foreground itself, a moment after its window exists.
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other.Window(); }));
+    CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+    testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\nwin_tests.exe=1\r\n");
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    ASSERT_NE(getMainKey, nullptr);
+    getMainKey();
+
+    auto typeHere = [&] {
+        recorder_.BringToFront();
+        recorder_.TakeKeyPresses();
+        EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{});
+        const auto presses = recorder_.TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "the plain key reaches it";
+    };
+    {
+        SCOPED_TRACE("this program, excluded");
+        typeHere();
+    }
+    {
+        SCOPED_TRACE("the other program, not excluded");
+        // It hands the focus on to its edit box.
+        testing::MoveForeground(other.Window(), [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+                   info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+        });
+        std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+        EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }))
+            << "its text: " << testing::ReadWholeFile(output);
+    }
+    {
+        SCOPED_TRACE("back in this program");
+        typeHere();
     }
 }
 
