@@ -33,6 +33,10 @@
 //                           characters arrived, how many out of order, how
 //                           many of its questions to the main program went
 //                           unanswered
+//   helper stranger         a hidden window of class MarksmithStranger, titled
+//                           "Marksmith stranger", that counts the key reports
+//                           posted to it; closed, it ends with that count as
+//                           its exit code
 //   helper hang FILE        a window that, once it is steadily in the
 //                           foreground, creates FILE and stops reading its
 //                           messages for good
@@ -248,6 +252,29 @@ int RunStorm(long total) {
     PostMessageW(sink, WM_CLOSE, 0, 0);
     sinkThread.join();
     return 0;
+}
+
+long g_strangerReports = 0;
+
+LRESULT CALLBACK StrangerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 0x1400) {
+        ++g_strangerReports;
+        return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunStranger() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = StrangerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MarksmithStranger";
+    RegisterClassW(&windowClass);
+    CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith stranger", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100,
+                    nullptr, nullptr, windowClass.hInstance, nullptr);
+    RunMessageLoop();
+    return static_cast<int>(g_strangerReports);
 }
 
 int RunHung(const wchar_t* file) {
@@ -537,6 +564,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"run") return RunWithVariables(argc, argv);
     if (command == L"storm" && argc > 2) return RunStorm(std::wcstol(argv[2], nullptr, 10));
     if (command == L"hang" && argc > 2) return RunHung(argv[2]);
+    if (command == L"stranger") return RunStranger();
     if (command == L"reports" && argc > 3) return PostReports(std::wcstol(argv[2], nullptr, 10), argv[3]);
     if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
@@ -549,7 +577,7 @@ int wmain(int argc, wchar_t** argv) {
         return Broadcast(argv[2], std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
     if (command == L"count" && argc > 2) return CountWindows(argv[2]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
+               "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",

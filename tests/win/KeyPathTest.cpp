@@ -496,6 +496,27 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     }
 }
 
+TEST_F(HookLibraryTest, AWindowOfAnotherProcessInTheReceptorSectionGetsNoReport) {
+    OtherProgram stranger(L"stranger", L"MarksmithStranger", L"Marksmith stranger");
+    ASSERT_NE(stranger.Window(), nullptr);
+    // The section names the stranger's window in place of the main form.
+    HANDLE section = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kReceptorName);
+    ASSERT_NE(section, nullptr);
+    void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4);
+    ASSERT_NE(view, nullptr);
+    *static_cast<LONG*>(view) = HandleToLong(stranger.Window());
+    UnmapViewOfFile(view);
+    CloseHandle(section);
+
+    recorder_.BringToFront();
+    recorder_.TakeKeyPresses();
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{});
+    const auto presses = recorder_.TakeKeyPresses();
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "the key passes";
+    // Every report the keys caused was posted before this close request.
+    EXPECT_EQ(stranger.Close(), 0u) << "reports posted to the other process's window";
+}
+
 // Characters of the input stream as the host sees them: message, character, route.
 std::vector<Received> FromInputStream(std::initializer_list<char16_t> characters) {
     std::vector<Received> expected;
