@@ -517,6 +517,31 @@ TEST_F(HookLibraryTest, AWindowOfAnotherProcessInTheReceptorSectionGetsNoReport)
     EXPECT_EQ(stranger.Close(), 0u) << "reports posted to the other process's window";
 }
 
+TEST_F(HookLibraryTest, WithoutAFocusWindowTheForegroundWindowsClassChoosesTheRoute) {
+    // The frame of a modern app: its thread has no focus window.
+    Recorder frame(L"Modern frame", L"ApplicationFrameWindow", true);
+    Recorder classic(L"Classic frame", L"MarksmithClassicFrame", true);
+    struct Case {
+        const char* Name;
+        Recorder* Target;
+        std::vector<Received> Expected;
+    };
+    // With no focus window, keys reach the active window as system keys.
+    const Case cases[] = {
+        {"modern frame", &frame, {{WM_SYSCHAR, u'\u2014', 0, true}}},
+        {"classic window", &classic, {}},  // posted characters need a window to go to
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Target->BringToFront();
+        c.Target->DropFocus();
+        c.Target->TakeKeyPresses();
+        EXPECT_EQ(TypeInto(*c.Target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), c.Expected);
+        const auto presses = c.Target->TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_PACKET), c.Expected.empty() ? 0 : 1);
+    }
+}
+
 // Characters of the input stream as the host sees them: message, character, route.
 std::vector<Received> FromInputStream(std::initializer_list<char16_t> characters) {
     std::vector<Received> expected;

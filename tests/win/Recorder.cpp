@@ -10,6 +10,7 @@
 namespace marksmith::testing {
 
 constexpr UINT kMarker = WM_APP + 77;
+constexpr UINT kDropFocus = WM_APP + 78;
 // A key no test types, which the X server's keyboard has too.
 constexpr WORD kFocusProbeKey = VK_F23;
 
@@ -85,6 +86,13 @@ void Recorder::BringToFront() {
     WaitForMarkerKey();
 }
 
+void Recorder::DropFocus() {
+    SendMessageW(window_, kDropFocus, 0, 0);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == nullptr && info.hwndActive == window_);
+}
+
 std::vector<Received> Recorder::Drain() {
     std::unique_lock lock(mutex_);
     // Counted from the markers posted, so that a marker that came late is
@@ -133,6 +141,10 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
         std::lock_guard lock(self->mutex_);
         self->keyPresses_.push_back(wParam);
         self->packetPressed_ = wParam == VK_PACKET;
+    }
+    if (message == kDropFocus) {
+        SetFocus(nullptr);
+        return 0;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);

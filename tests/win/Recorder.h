@@ -35,6 +35,10 @@ public:
     // Makes the recorder the foreground window with the keyboard focus.
     void BringToFront();
 
+    // Leaves the window's thread without a focus window, as the frame of a
+    // modern app is (its content has the focus, on a thread of its own).
+    void DropFocus();
+
     // Everything received since the last call: a marker message is posted
     // after whatever is on its way and waited for, so "nothing" is certain.
     std::vector<Received> Drain();
