@@ -28,12 +28,18 @@
 //                           and returns its exit code; it ends with the helper
 //   helper storm N          posts N key reports (minus and C in turn) to the
 //                           running main program, in batches, to a window of
-//                           its own in the foreground; prints how many
+//                           its own once it is steadily in the foreground
+//                           (exit code 2 when it does not get there); prints how many
 //                           characters arrived, how many out of order, how
 //                           many of its questions to the main program went
 //                           unanswered
-//   helper hang FILE        a window that, once it is in the foreground,
-//                           creates FILE and stops reading its messages for good
+//   helper stranger         a hidden window of class MarksmithStranger, titled
+//                           "Marksmith stranger", that counts the key reports
+//                           posted to it; closed, it ends with that count as
+//                           its exit code
+//   helper hang FILE        a window that, once it is steadily in the
+//                           foreground, creates FILE and stops reading its
+//                           messages for good
 //   helper reports N TITLE  posts N key reports (minus) to the main program,
 //                           if the foreground window's title holds TITLE
 //   helper broadcast NAME N WPARAM
@@ -150,6 +156,19 @@ HWND CreateFrontWindow(const wchar_t* className, WNDPROC procedure, const wchar_
     return window;
 }
 
+// Whether the window, of this thread, is in front and stays there for half
+// a second on end (the focus has settled), within 20 s; handles the thread's
+// messages meanwhile.
+bool KeepsTheForeground(HWND window) {
+    MSG message;
+    int steady = 0;
+    for (int waited = 0; steady < 50 && waited < 20000; waited += 10, Sleep(10)) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        steady = GetForegroundWindow() == window ? steady + 1 : 0;
+    }
+    return steady >= 50;
+}
+
 // The message loop of an application: keys become characters.
 int RunMessageLoop() {
     MSG message;
@@ -216,13 +235,21 @@ int RunStorm(long total) {
     if (!receptor) return 1;
 
     std::atomic<HWND> sink{nullptr};
+    std::atomic<bool> inFront{false};
     std::thread sinkThread([&] {
         HWND window = CreateFrontWindow(L"MarksmithStormSink", SinkProc, L"Marksmith storm sink", 300, 100);
         SetFocus(window);
+        inFront = KeepsTheForeground(window);
         sink = window;
         RunMessageLoop();
     });
     while (!sink) Sleep(10);
+    if (!inFront) {
+        std::printf("the storm's window did not come to the front\n");
+        PostMessageW(sink, WM_CLOSE, 0, 0);
+        sinkThread.join();
+        return 2;
+    }
 
     constexpr long kBatch = 2000;
     long unanswered = 0;
@@ -242,16 +269,34 @@ int RunStorm(long total) {
     return 0;
 }
 
+long g_strangerReports = 0;
+
+LRESULT CALLBACK StrangerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == 0x1400) {
+        ++g_strangerReports;
+        return 0;
+    }
+    if (message == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int RunStranger() {
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = StrangerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MarksmithStranger";
+    RegisterClassW(&windowClass);
+    CreateWindowExW(0, windowClass.lpszClassName, L"Marksmith stranger", WS_OVERLAPPEDWINDOW, 100, 100, 200, 100,
+                    nullptr, nullptr, windowClass.hInstance, nullptr);
+    RunMessageLoop();
+    return static_cast<int>(g_strangerReports);
+}
+
 int RunHung(const wchar_t* file) {
     HWND window = CreateWindowExW(0, L"STATIC", L"Marksmith hung target", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 150, 150,
                                   300, 100, nullptr, nullptr, nullptr, nullptr);
     SetForegroundWindow(window);
-    // In front, and for half a second on end: the focus has settled.
-    MSG message;
-    for (int steady = 0; steady < 50; Sleep(10)) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
-        steady = GetForegroundWindow() == window ? steady + 1 : 0;
-    }
+    if (!KeepsTheForeground(window)) return 2;
     WriteFileAtomically(file, "");
     Sleep(INFINITE);
     return 0;
@@ -400,9 +445,11 @@ int WaitGone(const wchar_t* className) {
 
 int PrintForeground() {
     HWND window = GetForegroundWindow();
-    wchar_t name[256] = {};
+    wchar_t name[256] = {}, title[256] = {};
     if (window) GetClassNameW(window, name, 256);
-    const std::string line = window ? Utf8(name) + " " + Utf8(WindowText(window)) + "\n" : "\n";
+    // GetWindowTextW, not WM_GETTEXT: that would wait for a hung window.
+    if (window) GetWindowTextW(window, title, 256);
+    const std::string line = window ? Utf8(name) + " " + Utf8(title) + "\n" : "\n";
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), static_cast<DWORD>(line.size()), &written,
               nullptr);
@@ -580,6 +627,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"run") return RunWithVariables(argc, argv);
     if (command == L"storm" && argc > 2) return RunStorm(std::wcstol(argv[2], nullptr, 10));
     if (command == L"hang" && argc > 2) return RunHung(argv[2]);
+    if (command == L"stranger") return RunStranger();
     if (command == L"reports" && argc > 3) return PostReports(std::wcstol(argv[2], nullptr, 10), argv[3]);
     if (command == L"child" && argc > 3) return PrintChild(argv[2], argv[3]);
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
@@ -597,7 +645,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"hold-hot-key" && argc > 4)
         return HoldHotKey(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10), argv[4]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
-               "host FILE | storm N | hang FILE | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
+               "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | tray-icons | end-session REASON | hold-mutex NAME FILE | "
                "hold-hot-key MODIFIERS VK FILE | "

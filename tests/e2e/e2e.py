@@ -249,13 +249,33 @@ class Session:
             raise Failure("marksmith.exe did not publish its receptor window")
         return process
 
+    def foreground(self):
+        """The class and the title of Windows' foreground window ("" for none)."""
+        code, out = self.run_helper("foreground")
+        if code != 0:
+            raise Failure("the helper could not read the foreground window")
+        return out.rstrip("\n")
+
     def focus(self, window):
+        """Clicks into the window and returns once Windows has made it the
+        foreground window: keys typed sooner would go to the one before."""
+        title = xdotool("getwindowname", window).rstrip("\n")
         # Two clicks at one spot within the double-click time would select a
         # word of the target's text, which the next character then replaces.
         self.focus_clicks += 1
         x = 60 + 20 * (self.focus_clicks % 2)
         xdotool("windowraise", window)
         xdotool("mousemove", "--window", window, str(x), "60", "click", "1")
+        last = [None]
+
+        def in_front():
+            last[0] = self.foreground()
+            return last[0].partition(" ")[2] == title
+
+        try:
+            wait_for(f"{title!r} in the foreground", in_front)
+        except Failure as failure:
+            raise Failure(f"{failure}; the foreground is {last[0]!r}") from None
 
     @staticmethod
     def control(*keys, shift=False, control_key=RIGHT_ALT):

@@ -1,7 +1,7 @@
 """The release's installer as a user and an update meet it: a silent per-user
 installation, the program started from the installed place, silent updates
-over the running program, and a silent removal that ends the program and
-keeps the settings file. The prefix is shared by every test of a run, so the
+over the running program (also one started from another folder), and a
+silent removal that ends the program and keeps the settings file. The prefix is shared by every test of a run, so the
 test removes what it made, also when it fails."""
 
 import os
@@ -210,6 +210,23 @@ def test(session):
         wait_one_instance(session, places, third)
         check_installation(places, setup, version)
         check_run_entry(places, True, "an update with /AUTOSTART=1")
+
+        # A plain update while Marksmith runs from another folder (the
+        # build's), with an installed file changed: it ends that Marksmith,
+        # starts the installed one, replaces the file and keeps the start at
+        # sign-in.
+        session.close_all(places.exe)
+        e2e.wait_for("the installed Marksmith to end", lambda: not running(session))
+        session.start_marksmith()
+        elsewhere = running(session)
+        if len(elsewhere) != 1 or elsewhere[0][1].lower() == places.windows_exe.lower():
+            raise e2e.Failure(f"Marksmith started from the build's folder: {elsewhere}")
+        with open(places.folder / "crib.en.exe", "ab") as changed:
+            changed.write(b"changed")
+        install(setup)
+        wait_one_instance(session, places, elsewhere[0][0])
+        check_installation(places, setup, version)
+        check_run_entry(places, True, "a plain update while start at sign-in is on")
 
         # Each start counts itself, and the program writes the count when it
         # ends in good order: the uninstaller's "/closeall" must let it.

@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "crib/CribForm.h"
 #include "crib/Entry.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/OtherRights.h"
 #include "tests/win/Pixels.h"
 #include "tests/win/Recorder.h"
@@ -15,15 +16,17 @@
 #include <atomic>
 #include <functional>
 #include <optional>
-#include <thread>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace marksmith::crib {
 namespace {
 
 using testing::Canvas;
+using testing::OtherProgram;
+using testing::PumpUntil;
 using testing::ReadWholeFile;
 using testing::Recorder;
 using testing::ScopedEnv;
@@ -33,16 +36,6 @@ using testing::WriteWholeFile;
 bool PeekQuit() {
     MSG message;
     return PeekMessageW(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) != FALSE;
-}
-
-// Handles this thread's messages until the condition holds, within a bound.
-bool PumpUntil(const std::function<bool()>& condition, int bound = 10000) {
-    for (int waited = 0; waited < bound; waited += 10) {
-        testing::PumpMessages();
-        if (condition()) return true;
-        Sleep(10);
-    }
-    return false;
 }
 
 // Waits, without handling this thread's messages, until the condition holds,
@@ -508,34 +501,6 @@ TEST_F(CribTest, EverythingButTheCloseButtonIsTheKeyboardPicture) {
     EXPECT_GT(underButton, 0) << "the close button lies over the picture";
 }
 
-// Another program, the end-to-end tests' typing target, in a process of its own.
-class OtherProgram {
-public:
-    explicit OtherProgram(const std::wstring& title, const std::wstring& output) {
-        std::wstring command = L"\"" + tk::Widen(std::string("Z:") + MARKSMITH_TESTS_DIR) +
-                               L"/e2e_helper.exe\" target \"" + output + L"\" \"" + title + L"\"";
-        STARTUPINFOW startup = {};
-        startup.cb = sizeof startup;
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                            &process_))
-            return;
-        for (int waited = 0; waited < 20000 && !window_; waited += 20, Sleep(20))
-            window_ = FindWindowW(L"MarksmithTypingTarget", title.c_str());
-    }
-    ~OtherProgram() {
-        if (!process_.hProcess) return;
-        TerminateProcess(process_.hProcess, 0);
-        WaitForSingleObject(process_.hProcess, 10000);
-        CloseHandle(process_.hProcess);
-        CloseHandle(process_.hThread);
-    }
-    HWND Window() const { return window_; }
-
-private:
-    PROCESS_INFORMATION process_ = {};
-    HWND window_ = nullptr;
-};
-
 int g_foregroundEvents = 0;
 void CALLBACK CountForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD) {
     ++g_foregroundEvents;
@@ -543,7 +508,7 @@ void CALLBACK CountForegroundEvent(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD
 
 TEST_F(CribTest, ActivationHandsTheForegroundToTheProgramUsedLast) {
     TempFolder outputs;
-    OtherProgram first(L"First program", outputs.Path() + L"first.txt");
+    OtherProgram first = testing::TypingTarget(L"First program", outputs.Path() + L"first.txt");
     ASSERT_NE(first.Window(), nullptr);
     SetForegroundWindow(first.Window());
     ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == first.Window(); }));
@@ -581,7 +546,8 @@ TEST_F(CribTest, ActivationHandsTheForegroundToTheProgramUsedLast) {
     activate(first.Window());
 
     SCOPED_TRACE("the user moved on to a second program");
-    OtherProgram second(L"Second program", outputs.Path() + L"second.txt");  // takes the foreground
+    // It takes the foreground.
+    OtherProgram second = testing::TypingTarget(L"Second program", outputs.Path() + L"second.txt");
     ASSERT_NE(second.Window(), nullptr);
     ASSERT_TRUE(PumpUntil([&] { return form_->HandBackTarget() == second.Window(); }));
     activate(second.Window());

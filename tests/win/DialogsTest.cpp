@@ -210,15 +210,15 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
         {"lblProgramVersion", frmAbout->lblProgramVersion.Caption(), L"version 1.5  [August 6, 2008]"},
         {"lblCopyright", frmAbout->lblCopyright.Caption(), L"\u00A9 2008 Marksmith authors"},
         {"lblProgramSite", frmAbout->lblProgramSite.Caption(), L"marksmith.example.org"},
-        {"lblMadeIn", frmAbout->lblMadeIn.Caption(), frmAbout->lblMadeInWhite.Caption()},
+        {"lblMadeIn", frmAbout->lblMadeIn.Caption(), L"Made on Linux, for Windows."},
+        {"lblMadeInWhite", frmAbout->lblMadeInWhite.Caption(), L"Made on Linux, for Windows."},
+        {"lblDanke", frmAbout->lblDanke.Caption(), L"Thanks to everyone who sent ideas and corrections."},
         {"About OK", frmAbout->btnOK.Text(), L"OK"},
     };
     for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
     EXPECT_EQ(frmSettings->rgMainKey.Items(),
               (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
     EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
-    EXPECT_FALSE(frmAbout->lblMadeIn.Caption().empty());
-    EXPECT_FALSE(frmAbout->lblDanke.Caption().empty());
 }
 
 TEST_F(OptionsDialogTest, HintCaptionNamesTheStoredControlKeyFromTheStart) {

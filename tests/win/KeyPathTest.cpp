@@ -5,6 +5,7 @@
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Application.h"
@@ -23,7 +24,9 @@
 namespace marksmith {
 namespace {
 
+using testing::OtherProgram;
 using testing::PumpMessages;
+using testing::PumpUntil;
 using testing::Received;
 using testing::Recorder;
 using testing::TempFolder;
@@ -406,14 +409,18 @@ TEST_F(HookLibraryTest, AfterAResumeTheRenewedHookTypesOnce) {
         // Typing goes on through the new hook, one character a key.
         EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
     }
-    // Renewed between a swallowed press and its release: the release stays swallowed.
+    // Renewed between a swallowed press and its release: the new hook still
+    // knows that a key was swallowed under Alt, so Alt's release is masked.
+    recorder_.TakeKeyPresses();
     SendInput(2, std::vector<INPUT>{tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY),
                                     tk::KeyInput(VK_OEM_MINUS, 0x0C, 0)}.data(), sizeof(INPUT));
     SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
     EXPECT_EQ(Type({tk::KeyInput(VK_OEM_MINUS, 0x0C, KEYEVENTF_KEYUP),
                     tk::KeyInput(VK_RMENU, 0x38, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP)}),
               Chars(u'\u2014'));
-    recorder_.TakeKeyPresses();
+    const auto presses = recorder_.TakeKeyPresses();
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), kVkMask), 1)
+        << "Alt's release after the renewal went up unmasked";
 }
 
 TEST_F(HookLibraryTest, InAnExcludedProgramTheControlKeyKeepsItsMeaning) {
@@ -494,6 +501,99 @@ TEST_F(HookLibraryTest, BothProgramsReadTheSameControlKeyAndKeepWhatFitsOfALongE
             << "the library, with the default control key";
     }
     recorder_.TakeKeyPresses();
+}
+
+TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
+    // This program is excluded, the other one is not; the settings are read
+    // once, and the answer kept for one window must not stand for the other.
+    TempFolder outputs;
+    const std::wstring output = outputs.Path() + L"typed.txt";
+    OtherProgram other = testing::TypingTarget(L"Plain program", output);
+    ASSERT_NE(other.Window(), nullptr);
+    // It takes the foreground itself, a moment after its window exists.
+    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other.Window(); }));
+    CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+    testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\nwin_tests.exe=1\r\n");
+    auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+    ASSERT_NE(getMainKey, nullptr);
+    getMainKey();
+
+    auto typeHere = [&] {
+        recorder_.BringToFront();
+        recorder_.TakeKeyPresses();
+        EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{});
+        const auto presses = recorder_.TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "the plain key reaches it";
+    };
+    {
+        SCOPED_TRACE("this program, excluded");
+        typeHere();
+    }
+    {
+        SCOPED_TRACE("the other program, not excluded");
+        // It hands the focus on to its edit box.
+        testing::MoveForeground(other.Window(), [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+                   info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+        });
+        std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+        EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }))
+            << "its text: " << testing::ReadWholeFile(output);
+    }
+    {
+        SCOPED_TRACE("back in this program");
+        typeHere();
+    }
+}
+
+TEST_F(HookLibraryTest, AWindowOfAnotherProcessInTheReceptorSectionGetsNoReport) {
+    OtherProgram stranger(L"stranger", L"MarksmithStranger", L"Marksmith stranger");
+    ASSERT_NE(stranger.Window(), nullptr);
+    // The section names the stranger's window in place of the main form.
+    HANDLE section = OpenFileMappingA(FILE_MAP_WRITE, FALSE, kReceptorName);
+    ASSERT_NE(section, nullptr);
+    void* view = MapViewOfFile(section, FILE_MAP_WRITE, 0, 0, 4);
+    ASSERT_NE(view, nullptr);
+    *static_cast<LONG*>(view) = HandleToLong(stranger.Window());
+    UnmapViewOfFile(view);
+    CloseHandle(section);
+
+    recorder_.BringToFront();
+    recorder_.TakeKeyPresses();
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), std::vector<Received>{});
+    const auto presses = recorder_.TakeKeyPresses();
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "the key passes";
+    // Every report the keys caused was posted before this close request.
+    EXPECT_EQ(stranger.Close(), 0u) << "reports posted to the other process's window";
+}
+
+TEST_F(HookLibraryTest, WithoutAFocusWindowTheForegroundWindowsClassChoosesTheRoute) {
+    // The frame of a modern app: its thread has no focus window.
+    Recorder frame(L"Modern frame", L"ApplicationFrameWindow", true);
+    Recorder classic(L"Classic frame", L"MarksmithClassicFrame", true);
+    struct Case {
+        const char* Name;
+        Recorder* Target;
+        std::vector<Received> Expected;
+    };
+    // With no focus window, keys reach the active window as system keys.
+    const Case cases[] = {
+        {"modern frame", &frame, {{WM_SYSCHAR, u'\u2014', 0, true}}},
+        {"classic window", &classic, {}},  // posted characters need a window to go to
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Target->BringToFront();
+        c.Target->DropFocus();
+        c.Target->TakeKeyPresses();
+        EXPECT_EQ(TypeInto(*c.Target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), c.Expected);
+        const auto presses = c.Target->TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_PACKET), c.Expected.empty() ? 0 : 1);
+    }
 }
 
 // Characters of the input stream as the host sees them: message, character, route.

@@ -2,12 +2,15 @@
 
 #include "toolkit/Input.h"
 
+#include <gtest/gtest.h>
+
 #include <chrono>
 #include <utility>
 
 namespace marksmith::testing {
 
 constexpr UINT kMarker = WM_APP + 77;
+constexpr UINT kDropFocus = WM_APP + 78;
 // A key no test types, which the X server's keyboard has too.
 constexpr WORD kFocusProbeKey = VK_F23;
 
@@ -31,51 +34,81 @@ static bool ProbeKeyDown() {
     return down;
 }
 
-void Recorder::BringToFront() {
-    // Under Wine a change of focus reaches the X server, which answers with
-    // its own idea of the keyboard, and Wine then sets every key X knows to
-    // that state. X knows nothing of keys we inject: if that answer is taken
-    // up while a test holds an injected control key, the key is up again in
-    // mid-sequence. A probe key held down across the change is let go by
-    // that answer, and only by it: once it is up, the answer is behind us.
-    const bool focusMoves = GetForegroundWindow() != window_;
-    if (focusMoves) {
-        INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
-        SendInput(1, &press, sizeof press);
+void MoveForeground(HWND window, const std::function<bool()>& settled) {
+    bool done = false;
+    for (int attempt = 0; attempt < 3 && !done; ++attempt) {
+        // Under Wine a change of focus reaches the X server, which answers
+        // with its own idea of the keyboard, and Wine then sets every key X
+        // knows to that state. X knows nothing of keys we inject: if that
+        // answer is taken up while a test holds an injected control key, the
+        // key is up again in mid-sequence. A probe key held down across the
+        // change is let go by that answer, and only by it: once it is up, the
+        // answer is behind us.
+        const HWND previous = GetForegroundWindow();
+        const bool focusMoves = previous != window;
+        if (focusMoves) {
+            INPUT press = tk::KeyInput(kFocusProbeKey, 0x6E, 0);
+            SendInput(1, &press, sizeof press);
+        }
+        SetForegroundWindow(window);
+        // The focus moves on the window's own thread, a moment after the foreground.
+        bool inFront = settled();
+        for (int waited = 0; waited < 5000 && !inFront; waited += 10, inFront = settled()) Sleep(10);
+        if (focusMoves) {
+            for (int waited = 0; waited < 5000 && ProbeKeyDown(); waited += 10) Sleep(10);
+            // Now and then, when the foreground moves between programs, no
+            // answer comes at all: the probe is let go here.
+            if (ProbeKeyDown()) {
+                INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
+                SendInput(1, &release, sizeof release);
+            }
+        }
+        // The thread that had the foreground takes up the X server's word of
+        // the change in its own time; when that comes late, it takes the
+        // foreground back or hands it to the desktop. It answers once its
+        // pending X events are read; then the move holds, or is made again.
+        if (focusMoves && previous && GetWindowThreadProcessId(previous, nullptr) != GetCurrentThreadId())
+            SendMessageTimeoutW(previous, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+        done = inFront && settled();
     }
-    SetForegroundWindow(window_);
-    // The focus moves on the window's own thread, a moment after the foreground.
-    auto focused = [this] {
+    EXPECT_TRUE(done) << "window " << window << " did not keep the foreground and the focus";
+}
+
+void Recorder::BringToFront() {
+    MoveForeground(window_, [this] {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         return GetForegroundWindow() == window_ && GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == window_;
-    };
-    for (int attempt = 0; attempt < 200 && !focused(); ++attempt) Sleep(10);
-    if (focusMoves) {
-        for (int attempt = 0; attempt < 500 && ProbeKeyDown(); ++attempt) Sleep(10);
-        if (ProbeKeyDown()) {
-            INPUT release = tk::KeyInput(kFocusProbeKey, 0x6E, KEYEVENTF_KEYUP);
-            SendInput(1, &release, sizeof release);
-        }
-    }
+    });
     // A marker key that has arrived means the window takes keys now.
     INPUT marker[] = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
     SendInput(2, marker, sizeof(INPUT));
     WaitForMarkerKey();
 }
 
+void Recorder::DropFocus() {
+    SendMessageW(window_, kDropFocus, 0, 0);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    EXPECT_TRUE(GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == nullptr && info.hwndActive == window_);
+}
+
 std::vector<Received> Recorder::Drain() {
     std::unique_lock lock(mutex_);
-    const int expected = markers_ + 1;
+    // Counted from the markers posted, so that a marker that came late is
+    // never taken for a later one.
+    const int expected = ++markersPosted_;
     PostMessageW(window_, kMarker, 0, 0);
-    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markers_ >= expected; });
+    EXPECT_TRUE(changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markers_ >= expected; }))
+        << "the recorder's thread did not take its marker within 10 s";
     return std::exchange(received_, {});
 }
 
 bool Recorder::WaitForMarkerKey() {
     std::unique_lock lock(mutex_);
-    const bool seen = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markerKeys_ > 0; });
-    markerKeys_ = 0;
+    const int expected = ++markerKeysAwaited_;
+    const bool seen = changed_.wait_for(lock, std::chrono::seconds(10), [&] { return markerKeys_ >= expected; });
+    EXPECT_TRUE(seen) << "the marker key did not reach the recorder within 10 s";
     return seen;
 }
 
@@ -108,6 +141,10 @@ LRESULT CALLBACK Recorder::WindowProc(HWND window, UINT message, WPARAM wParam, 
         std::lock_guard lock(self->mutex_);
         self->keyPresses_.push_back(wParam);
         self->packetPressed_ = wParam == VK_PACKET;
+    }
+    if (message == kDropFocus) {
+        SetFocus(nullptr);
+        return 0;
     }
     if (message == WM_DESTROY) PostQuitMessage(0);
     return DefWindowProcW(window, message, wParam, lParam);
@@ -144,6 +181,15 @@ void PumpMessages() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+bool PumpUntil(const std::function<bool()>& condition, int bound) {
+    for (int waited = 0; waited < bound; waited += 10) {
+        PumpMessages();
+        if (condition()) return true;
+        Sleep(10);
+    }
+    return false;
 }
 
 }  // namespace marksmith::testing

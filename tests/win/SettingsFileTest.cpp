@@ -167,6 +167,20 @@ TEST_P(SettingsFileTest, MissingFolderMakesSavesFail) {
     EXPECT_FALSE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
 }
 
+// The names in a folder, without "." and "..".
+std::set<std::wstring> FolderEntries(const std::wstring& folder) {
+    std::set<std::wstring> names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name != L"." && name != L"..") names.insert(name);
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    return names;
+}
+
 TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
     SettingsFolder = folder_.Path();
     Settings = MainSettings{};
@@ -183,12 +197,15 @@ TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
               "[Options]\r\nMainKey=165\r\nActivated=1\r\nStarts=1\r\nHotKeyLetter=90\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 
-    // A save that cannot write changes nothing and reports nothing.
+    // A save that cannot write reports nothing (no exception leaves it) and
+    // changes nothing: no file appears, neither in the folder in the file's
+    // place nor beside it.
     DeleteFileW(FilePath().c_str());
     ASSERT_TRUE(CreateDirectoryW(FilePath().c_str(), nullptr));
-    SaveSettings();
+    EXPECT_NO_THROW(SaveSettings());
+    EXPECT_EQ(FolderEntries(folder_.Path()), std::set<std::wstring>{L"marksmith.ini"});
     EXPECT_TRUE(IsDirectory(FilePath()));
-    EXPECT_EQ(Settings.Starts, 1);
+    EXPECT_EQ(FolderEntries(FilePath() + L"\\"), std::set<std::wstring>{});
 }
 
 // Every key of the file as the profile functions read it, section by

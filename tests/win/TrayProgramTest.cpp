@@ -566,24 +566,46 @@ TEST_F(TrayProgramTest, AStartBesideAnInstanceOfOtherRightsSaysSoAndStartsNothin
 // The error box as the user sees it: caption and text read from the window.
 TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
     tk::Application::Instance().SetTitle(L"Marksmith");
-    DWORD threadId = 0;
+    std::atomic<DWORD> threadId{0};
+    std::atomic<bool> ended{false};
     std::thread box([&] {
         threadId = GetCurrentThreadId();
         tk::Application::Instance().HandleException(std::runtime_error("DLL not found"));
+        ended = true;
     });
+    // The thread's first top-level window of that class, or any when className is null.
+    auto find = [&](const wchar_t* className) {
+        std::pair<const wchar_t*, HWND> query{className, nullptr};
+        EnumThreadWindows(
+            threadId.load(),
+            [](HWND window, LPARAM found) -> BOOL {
+                auto& query = *reinterpret_cast<std::pair<const wchar_t*, HWND>*>(found);
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (query.first && lstrcmpW(name, query.first) != 0) return TRUE;
+                query.second = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&query));
+        return query.second;
+    };
+    // Whatever the checks find, the box is closed and its thread joined: a
+    // joinable thread left behind would end the whole test program.
+    struct Closer {
+        std::thread& Box;
+        const std::atomic<bool>& Ended;
+        const std::function<HWND(const wchar_t*)> Find;
+        ~Closer() {
+            for (int attempt = 0; attempt < 400 && !Ended; ++attempt, Sleep(25))
+                if (HWND window = Find(nullptr)) PostMessageW(window, WM_COMMAND, IDOK, 0);
+            Box.join();
+        }
+    } closer{box, ended, find};
+
     HWND dialog = nullptr;
     for (int attempt = 0; attempt < 200 && !dialog; ++attempt) {
         Sleep(25);
-        EnumThreadWindows(
-            threadId,
-            [](HWND window, LPARAM found) -> BOOL {
-                wchar_t className[16] = {};
-                GetClassNameW(window, className, 16);
-                if (lstrcmpW(className, L"#32770") != 0) return TRUE;
-                *reinterpret_cast<HWND*>(found) = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&dialog));
+        dialog = find(L"#32770");
     }
     ASSERT_NE(dialog, nullptr);
     wchar_t caption[64] = {}, text[64] = {};
@@ -591,8 +613,6 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
     GetDlgItemTextW(dialog, 0xFFFF, text, 64);
     EXPECT_STREQ(caption, L"Marksmith");
     EXPECT_STREQ(text, L"DLL not found.");
-    PostMessageW(dialog, WM_COMMAND, IDOK, 0);
-    box.join();
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Another program in a process of its own: the end-to-end tests' helper
+// (tests/e2e/Helper.cpp) running one of its commands.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace marksmith::testing {
+
+class OtherProgram {
+public:
+    // Starts the helper with these arguments and waits (20 s at most) for its
+    // top-level window of that class and title; Window() is null without one.
+    OtherProgram(const std::wstring& arguments, const wchar_t* windowClass, const std::wstring& title);
+    ~OtherProgram();  // ends it, if it still runs
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    HWND Window() const { return window_; }
+    DWORD ThreadId() const { return GetWindowThreadProcessId(window_, nullptr); }
+
+    // Closes its window and waits (10 s at most) for its end: its exit code,
+    // STILL_ACTIVE if it runs on.
+    DWORD Close();
+
+private:
+    PROCESS_INFORMATION process_ = {};
+    HWND window_ = nullptr;
+};
+
+// The helper's typing target titled `title`, which writes its text to
+// `output` as UTF-8 at each change.
+inline OtherProgram TypingTarget(const std::wstring& title, const std::wstring& output) {
+    return OtherProgram(L"target \"" + output + L"\" \"" + title + L"\"", L"MarksmithTypingTarget", title);
+}
+
+}  // namespace marksmith::testing
