@@ -177,7 +177,7 @@ void TRealSpeedButton::PaintSpeed(HDC dc) {
     const int shift = down ? 1 : 0;
 
     // Glyph and caption side by side, centred together.
-    HGDIOBJ oldFont = SelectObject(dc, font_.Handle());
+    HGDIOBJ oldFont = SelectObject(dc, font_.Handle(Dpi()));
     SIZE text = {};
     if (!caption_.empty())
         GetTextExtentPoint32W(dc, caption_.c_str(), static_cast<int>(caption_.size()), &text);

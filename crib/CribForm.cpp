@@ -104,12 +104,9 @@ TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtSt
     imgCrib.OnMouseMove = [this](int x, int y) { imgCribMouseMove(x, y); };
     imgCrib.OnMouseUp = [this](tk::MouseButton button, int x, int y) { imgCribMouseUp(button, x, y); };
 
-    btnClose.SetBounds(573, 4, 16, 16);
     btnClose.SetStyle(bsCool);
-    btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal).Get()));
-    btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down).Get()));
-    btnClose.SetBmpActive(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Active).Get()));
     btnClose.OnClick = [this] { btnCloseClick(); };
+    Layout();
 
     g_hooked = this;
     // The foreground goes back to the program the user worked in last, not
@@ -140,10 +137,23 @@ void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND windo
                                           process == GetCurrentProcessId());
 }
 
+// The picture and the close button, drawn for the window's DPI (the place
+// of the close button is a 96-DPI figure, over the Backspace key).
+void TfrmCrib::Layout() {
+    if (pictureDpi_ != Dpi()) {
+        imgCrib.SetPicture(static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal).Get()));
+        btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down).Get()));
+        btnClose.SetBmpActive(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Active).Get()));
+        pictureDpi_ = Dpi();
+    }
+    imgCrib.MoveTo(0, 0);
+    btnClose.SetBounds(Scaled(573), Scaled(4), Scaled(16), Scaled(16));
+}
+
 void TfrmCrib::FormCreate() {
     SettingsFolder = BuildSettingsFolder();
-    imgCrib.SetPicture(static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     SetCaption(tk::Application::Instance().Title());
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
@@ -225,16 +235,26 @@ void TfrmCrib::LoadWindowSettings() {
         const WindowSettings settings = marksmith::LoadWindowSettings(store);
         MinAlphaValue = settings.MinAlphaValue;
         SetAlphaBlendValue(settings.Opacity);
-        RECT rect = {};
-        GetWindowRect(Handle(), &rect);
         // A place on no screen today would leave the window out of reach;
-        // the file keeps the stored place until the next save.
-        const ScreenPoint place = PlaceOnScreen({settings.Left, settings.Top}, rect.right - rect.left,
-                                                rect.bottom - rect.top, MonitorWorkAreas());
+        // the file keeps the stored place until the next save. The place is
+        // in the screen's pixels, and the monitor there may have a scale of
+        // its own, which the window takes first.
+        ScreenPoint place = PlaceFor({settings.Left, settings.Top});
+        const UINT dpi = tk::MonitorDpi(MonitorFromPoint({place.X, place.Y}, MONITOR_DEFAULTTONEAREST));
+        if (dpi != Dpi()) {
+            ApplyDpi(dpi);
+            place = PlaceFor({settings.Left, settings.Top});
+        }
         SetWindowPos(Handle(), nullptr, place.X, place.Y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     } catch (...) {
         SaveWindowSettings();
     }
+}
+
+ScreenPoint TfrmCrib::PlaceFor(ScreenPoint stored) const {
+    RECT rect = {};
+    GetWindowRect(Handle(), &rect);
+    return PlaceOnScreen(stored, rect.right - rect.left, rect.bottom - rect.top, MonitorWorkAreas());
 }
 
 void TfrmCrib::SaveWindowSettings() {

@@ -57,14 +57,18 @@ protected:
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
     void FormShow() override;
     void FormClose() override;
+    void Layout() override;
 
 private:
     static constexpr UINT kHandBackMessage = WM_APP + 1;
 
     static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD);
     void MoveBy(int dx, int dy);
+    // Where the window goes for a stored place, at its present size.
+    ScreenPoint PlaceFor(ScreenPoint stored) const;
     void EndDrag();
 
+    UINT pictureDpi_ = 0;  // the DPI the picture was drawn for
     std::uint8_t alphaBlendValue_ = 255;
     ForegroundHandBack handBack_;
     UniqueWinEventHook foregroundHook_;

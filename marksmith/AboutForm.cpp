@@ -26,16 +26,12 @@ void LinkLook(TRealLabel& link) {
     link.SetFontHotTrack(FontOf(-11, kBlue, true));
 }
 
-void Place(tk::Label& label, int left, int top, const wchar_t* caption) {
-    label.SetBounds(left, top, 0, 0);
-    label.SetCaption(caption);
-}
-
 }  // namespace
 
+// Places and sizes are 96-DPI figures; Layout scales them.
 TfrmAbout::TfrmAbout()
     : Form(L"TfrmAbout", tk::kDialogStyle, tk::kDialogExStyle, 354, 243),
-      pnlAboutTop(Handle(), 0, 0, 354, 61),
+      pnlAboutTop(Handle(), 0, 0, 0, 0),
       imgLogo(pnlAboutTop),
       lblProgramName(pnlAboutTop),
       lblProgramVersion(pnlAboutTop),
@@ -46,49 +42,78 @@ TfrmAbout::TfrmAbout()
       lblCreditALink(*this),
       lblCreditB(*this),
       lblCreditBLink(*this),
-      pnlBottom(Handle(), 0, 195, 354, 48),
+      pnlBottom(Handle(), 0, 0, 0, 0),
       lblMadeInWhite(pnlBottom),
       lblMadeIn(pnlBottom),
-      btnOK(pnlBottom.Handle(), 269, 13, 75, 25) {
+      btnOK(pnlBottom.Handle(), 0, 0, 0, 0) {
     DialogKeys = true;
+    CenterOnShow = true;
     pnlAboutTop.Color = kWhite;
     pnlAboutTop.GrooveSide = tk::BorderSide::Bottom;
-    imgLogo.SetBounds(20, 6, 98, 48);
-    imgLogo.SetPicture(static_cast<HBITMAP>(
-        LoadImageW(GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
     lblProgramName.SetFont(FontOf(-19, RGB(0, 128, 255), false, RUSSIAN_CHARSET));
-    Place(lblProgramName, 136, 9, L"lblProgramName");
-    Place(lblProgramVersion, 139, 33, L"lblProgramVersion");
+    lblProgramName.SetCaption(L"lblProgramName");
+    lblProgramVersion.SetCaption(L"lblProgramVersion");
 
-    Place(lblCopyright, 20, 82, L"lblCopyright");
+    lblCopyright.SetCaption(L"lblCopyright");
     LinkLook(lblProgramSite);
-    Place(lblProgramSite, 20, 97, L"lblProgramSite");
-    Place(lblDanke, 20, 130, L"lblDanke");
+    lblProgramSite.SetCaption(L"lblProgramSite");
+    lblDanke.SetCaption(L"lblDanke");
     // Never shown; kept for the credits they would give.
-    Place(lblCreditA, 20, 146, L"Pictures drawn with the help of");
+    lblCreditA.SetCaption(L"Pictures drawn with the help of");
     LinkLook(lblCreditALink);
-    Place(lblCreditALink, 157, 146, L"FreeType");
+    lblCreditALink.SetCaption(L"FreeType");
     lblCreditALink.URL = "https://freetype.org";
-    Place(lblCreditB, 20, 162, L"Lettering in");
+    lblCreditB.SetCaption(L"Lettering in");
     LinkLook(lblCreditBLink);
-    Place(lblCreditBLink, 130, 162, L"the DejaVu fonts");
+    lblCreditBLink.SetCaption(L"the DejaVu fonts");
     lblCreditBLink.URL = "https://dejavu-fonts.github.io";
 
     pnlBottom.GrooveSide = tk::BorderSide::Top;
     // The note twice: a white copy one pixel right and down under the grey
     // one gives the grey text a white edge.
     lblMadeInWhite.SetFont(FontOf(-11, kWhite));
-    Place(lblMadeInWhite, 21, 19, L"lblMadeInWhite");
+    lblMadeInWhite.SetCaption(L"lblMadeInWhite");
     lblMadeIn.SetFont(FontOf(-11, kGray));
     lblMadeIn.Transparent = true;
-    Place(lblMadeIn, 20, 18, L"lblMadeIn");
+    lblMadeIn.SetCaption(L"lblMadeIn");
     btnOK.SetText(L"btnOK");
     btnOK.OnClick = [this] { btnOKClick(); };
+    Layout();
 }
 
 void TfrmAbout::TntFormCreate() {
-    lblCreditALink.SetLeft(lblCreditA.Left() + lblCreditA.Width() + 3);
-    lblCreditBLink.SetLeft(lblCreditB.Left() + lblCreditB.Width() + 3);
+    PlaceCreditLinks();
+    creditLinksPlaced_ = true;
+}
+
+// Each link starts 3 pixels (at 96 DPI) after the end of its lead label.
+void TfrmAbout::PlaceCreditLinks() {
+    lblCreditALink.SetLeft(lblCreditA.Left() + lblCreditA.Width() + Scaled(3));
+    lblCreditBLink.SetLeft(lblCreditB.Left() + lblCreditB.Width() + Scaled(3));
+}
+
+void TfrmAbout::Layout() {
+    pnlAboutTop.SetBounds(0, 0, Scaled(354), Scaled(61));
+    if (logoDpi_ != Dpi()) {
+        imgLogo.SetPicture(static_cast<HBITMAP>(
+            LoadImageW(GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        logoDpi_ = Dpi();
+    }
+    imgLogo.MoveTo(Scaled(20), Scaled(6));
+    lblProgramName.MoveTo(Scaled(136), Scaled(9));
+    lblProgramVersion.MoveTo(Scaled(139), Scaled(33));
+    lblCopyright.MoveTo(Scaled(20), Scaled(82));
+    lblProgramSite.MoveTo(Scaled(20), Scaled(97));
+    lblDanke.MoveTo(Scaled(20), Scaled(130));
+    lblCreditA.MoveTo(Scaled(20), Scaled(146));
+    lblCreditALink.MoveTo(Scaled(157), Scaled(146));
+    lblCreditB.MoveTo(Scaled(20), Scaled(162));
+    lblCreditBLink.MoveTo(Scaled(130), Scaled(162));
+    if (creditLinksPlaced_) PlaceCreditLinks();
+    pnlBottom.SetBounds(0, Scaled(195), Scaled(354), Scaled(48));
+    lblMadeInWhite.MoveTo(Scaled(21), Scaled(19));
+    lblMadeIn.MoveTo(Scaled(20), Scaled(18));
+    btnOK.SetBounds(Scaled(269), Scaled(13), Scaled(75), Scaled(25));
 }
 
 void TfrmAbout::btnOKClick() { Close(); }

@@ -30,6 +30,15 @@ public:
     tk::Label lblMadeInWhite;
     tk::Label lblMadeIn;
     tk::Button btnOK;
+
+protected:
+    void Layout() override;
+
+private:
+    void PlaceCreditLinks();
+
+    UINT logoDpi_ = 0;  // the DPI the logo was chosen for
+    bool creditLinksPlaced_ = false;
 };
 
 extern TfrmAbout* frmAbout;

@@ -21,17 +21,19 @@ std::wstring LetterText() { return std::wstring(L" ") + texts::LetterOf(Settings
 
 }  // namespace
 
+// Places and sizes are 96-DPI figures; Layout scales them.
 TfrmSettings::TfrmSettings()
     : Form(L"TfrmSettings", tk::kDialogStyle, tk::kDialogExStyle, 364, 270),
-      rgMainKey(Handle(), 8, 8, 150, 145),
-      txtRestartApp(Handle(), 176, 12, 171, 141),
-      gbHotKey(Handle(), 8, 159, 150, 56),
+      rgMainKey(Handle(), 0, 0, 0, 0),
+      txtRestartApp(Handle(), 0, 0, 0, 0),
+      gbHotKey(Handle(), 0, 0, 0, 0),
       lblHotKey(gbHotKey),
       lblPlusKey(gbHotKey),
-      editHotKey(gbHotKey.Handle(), 104, 20, 25, 21),
+      editHotKey(gbHotKey.Handle(), 0, 0, 0, 0),
       bvlOptions(*this),
-      btnOK(Handle(), 281, 237, 75, 25) {
+      btnOK(Handle(), 0, 0, 0, 0) {
     DialogKeys = true;
+    CenterOnShow = true;
     rgMainKey.SetCaption(L"rgMainKey");
     rgMainKey.OnClick = [this] { rgMainKeyClick(); };
     txtRestartApp.SetFont(Maroon());
@@ -39,18 +41,27 @@ TfrmSettings::TfrmSettings()
     gbHotKey.SetCaption(L"gbHotKey");
     lblHotKey.AutoSize = false;
     lblHotKey.TextAlignment = tk::Alignment::Right;
-    lblHotKey.SetBounds(10, 24, 75, 13);
     lblHotKey.SetCaption(L"Left Win");
-    lblPlusKey.SetBounds(90, 24, 8, 13);
     lblPlusKey.SetCaption(L"+");
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
     editHotKey.OnChange = [this] { editHotKeyChange(); };
-    bvlOptions.SetBounds(8, 226, 348, 3);
     btnOK.SetText(L"btnOK");
     btnOK.SetDefault(true);
     btnOK.Cancel = true;
     btnOK.OnClick = [this] { btnOKClick(); };
+    Layout();
+}
+
+void TfrmSettings::Layout() {
+    rgMainKey.SetBounds(Scaled(8), Scaled(8), Scaled(150), Scaled(145));
+    txtRestartApp.SetBounds(Scaled(176), Scaled(12), Scaled(171), Scaled(141));
+    gbHotKey.SetBounds(Scaled(8), Scaled(159), Scaled(150), Scaled(56));
+    lblHotKey.SetBounds(Scaled(10), Scaled(24), Scaled(75), Scaled(13));
+    lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
+    editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
+    bvlOptions.SetBounds(Scaled(8), Scaled(226), Scaled(348), Scaled(3));
+    btnOK.SetBounds(Scaled(281), Scaled(237), Scaled(75), Scaled(25));
 }
 
 void TfrmSettings::FormShow() {

@@ -31,6 +31,7 @@ protected:
     // Fills the controls from the current values; a value that changes a
     // control applies it, as a user's change would.
     void FormShow() override;
+    void Layout() override;
 };
 
 extern TfrmSettings* frmSettings;

@@ -36,7 +36,7 @@ WINDOWS_7 = {
         GetModuleFileNameW GetModuleHandleExW GetModuleHandleW GetPrivateProfileSectionW GetPrivateProfileStringW
         GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemDirectoryW GetSystemTimeAsFileTime
         GetThreadContext GetThreadPriority GetTickCount64 GlobalAddAtomW GlobalDeleteAtom InitializeCriticalSection
-        IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MultiByteToWideChar
+        IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MulDiv MultiByteToWideChar
         OpenFileMappingA OpenMutexW OpenProcess OutputDebugStringA QueryFullProcessImageNameW RaiseException
         ReleaseSRWLockExclusive ReleaseSRWLockShared ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
         ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent SetLastError
@@ -61,17 +61,17 @@ WINDOWS_7 = {
         GetPropW GetSysColor GetSysColorBrush GetSystemMetrics GetWindowLongPtrW GetWindowRect GetWindowTextA
         GetWindowTextLengthW GetWindowTextW GetWindowThreadProcessId InvalidateRect IsChild IsDialogMessageW
         IsWindow IsWindowEnabled IsWindowVisible KillTimer LoadCursorW LoadIconW LoadImageW MapVirtualKeyW
-        MapWindowPoints MessageBoxW MoveWindow PostMessageW PostQuitMessage PostThreadMessageW PtInRect
+        MapWindowPoints MessageBoxW MonitorFromPoint MonitorFromRect MonitorFromWindow MoveWindow PostMessageW PostQuitMessage PostThreadMessageW PtInRect
         RegisterClassExW RegisterHotKey RegisterWindowMessageW ReleaseCapture ReleaseDC RemovePropW ScreenToClient
         SendInput SendMessageTimeoutW SendMessageW SetCapture SetCursor SetFocus SetForegroundWindow
         SetLayeredWindowAttributes SetPropW SetTimer SetWinEventHook SetWindowLongPtrW SetWindowPos
-        SetWindowTextW SetWindowsHookExW ShowWindow TrackMouseEvent TrackPopupMenu TranslateMessage
+        SetWindowTextW SetWindowsHookExW ShowWindow SystemParametersInfoW TrackMouseEvent TrackPopupMenu TranslateMessage
         UnhookWinEvent UnhookWindowsHookEx UnregisterHotKey UpdateWindow CallNextHookEx GetMessageW
         PeekMessageW
     """,
     "gdi32.dll": """
         BitBlt CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW CreateSolidBrush DeleteDC
-        DeleteObject GdiTransparentBlt GetObjectW GetPixel GetTextExtentPoint32W GetTextMetricsW
+        DeleteObject GdiTransparentBlt GetDeviceCaps GetObjectW GetPixel GetTextExtentPoint32W GetTextMetricsW
         IntersectClipRect RestoreDC SaveDC SelectObject SetBkColor SetBkMode SetTextColor SetViewportOrgEx
         TextOutW
     """,

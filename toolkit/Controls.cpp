@@ -15,9 +15,9 @@ int NextControlId() {
     return next++;
 }
 
-SIZE TextExtent(const Font& font, const std::wstring& text) {
+SIZE TextExtent(const Font& font, const std::wstring& text, UINT dpi) {
     HDC dc = GetDC(nullptr);
-    HGDIOBJ old = SelectObject(dc, font.Handle());
+    HGDIOBJ old = SelectObject(dc, font.Handle(dpi));
     SIZE size = {};
     TEXTMETRICW metrics = {};
     GetTextMetricsW(dc, &metrics);
@@ -44,8 +44,13 @@ void Label::SetFont(const Font& font) {
 
 void Label::Resize() {
     if (!AutoSize) return;
-    const SIZE size = TextExtent(font_, caption_);
+    const SIZE size = TextExtent(font_, caption_, Dpi());
     SetBounds(Left(), Top(), size.cx, size.cy);
+}
+
+void Label::DpiChanged() {
+    Resize();
+    Invalidate();
 }
 
 void Label::Paint(HDC dc) {
@@ -54,7 +59,7 @@ void Label::Paint(HDC dc) {
         UniqueGdiObject brush(CreateSolidBrush(Parent().Color));
         FillRect(dc, &rect, static_cast<HBRUSH>(brush.Get()));
     }
-    HGDIOBJ old = SelectObject(dc, font_.Handle());
+    HGDIOBJ old = SelectObject(dc, font_.Handle(Dpi()));
     SetTextColor(dc, Enabled() ? font_.Color : GetSysColor(COLOR_GRAYTEXT));
     SetBkMode(dc, TRANSPARENT);
     const UINT align = TextAlignment == Alignment::Right ? DT_RIGHT : TextAlignment == Alignment::Center ? DT_CENTER : DT_LEFT;
@@ -93,7 +98,7 @@ WinControl::WinControl(HWND parent, const wchar_t* className, DWORD style, DWORD
     hwnd_ = CreateWindowExW(exStyle, className, L"", WS_CHILD | WS_VISIBLE | style, left, top, width, height, parent,
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(id_)), GetModuleHandleW(nullptr), nullptr);
     SetPropW(hwnd_, kControlProperty, this);
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
+    ApplyFont();
 }
 
 WinControl::~WinControl() {
@@ -117,8 +122,17 @@ void WinControl::SetText(const std::wstring& text) {
 
 void WinControl::SetFont(const Font& font) {
     font_ = font;
-    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), TRUE);
+    ApplyFont();
 }
+
+void WinControl::ApplyFont() {
+    UniqueGdiObject font = font_.Create(DpiOf(hwnd_));
+    SendMessageW(hwnd_, WM_SETFONT, reinterpret_cast<WPARAM>(font.Get()), TRUE);
+    // Deleted only now that the control no longer uses it.
+    fontHandle_ = std::move(font);
+}
+
+void WinControl::DpiChanged() { ApplyFont(); }
 
 void WinControl::SetBounds(int left, int top, int width, int height) {
     MoveWindow(hwnd_, left, top, width, height, TRUE);
@@ -212,6 +226,10 @@ ContainerWindow::ContainerWindow(HWND parent, int left, int top, int width, int 
                  height, parent);
 }
 
+void ContainerWindow::SetBounds(int left, int top, int width, int height) {
+    MoveWindow(Handle(), left, top, width, height, TRUE);
+}
+
 RECT ContainerWindow::BoundsRect() const {
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
@@ -245,15 +263,17 @@ void GroupBox::SetFont(const Font& font) {
 
 void GroupBox::PaintContent(HDC dc, const RECT& client) {
     Container::PaintContent(dc, client);
-    const SIZE text = TextExtent(font_, caption_);
+    const UINT dpi = Dpi();
+    const SIZE text = TextExtent(font_, caption_, dpi);
     RECT frame = {client.left, client.top + text.cy / 2, client.right, client.bottom};
     DrawEdge(dc, &frame, EDGE_ETCHED, BF_RECT);
     if (caption_.empty()) return;
     // The caption interrupts the frame's top edge.
-    RECT label = {8, 0, 8 + text.cx, text.cy};
+    const int indent = Scale(8, dpi);
+    RECT label = {indent, 0, indent + text.cx, text.cy};
     UniqueGdiObject brush(CreateSolidBrush(Color));
     FillRect(dc, &label, static_cast<HBRUSH>(brush.Get()));
-    HGDIOBJ old = SelectObject(dc, font_.Handle());
+    HGDIOBJ old = SelectObject(dc, font_.Handle(dpi));
     SetTextColor(dc, font_.Color);
     SetBkMode(dc, TRANSPARENT);
     DrawTextW(dc, caption_.c_str(), static_cast<int>(caption_.size()), &label, DT_NOPREFIX | DT_SINGLELINE);
@@ -305,13 +325,25 @@ void RadioGroup::Arrange() {
     // One column: the room under the caption shared evenly among the items.
     RECT client;
     GetClientRect(Handle(), &client);
+    const UINT dpi = Dpi();
     const int count = static_cast<int>(buttons_.size());
-    const int textHeight = TextExtent(GetFont(), L"X").cy;
-    const int room = client.bottom - textHeight - 5;
+    const int textHeight = TextExtent(GetFont(), L"X", dpi).cy;
+    const int room = client.bottom - textHeight - Scale(5, dpi);
     const int itemHeight = room / count;
-    const int topMargin = textHeight + 1 + (room % count) / 2;
+    const int topMargin = textHeight + Scale(1, dpi) + (room % count) / 2;
     for (int index = 0; index < count; ++index)
-        buttons_[index]->SetBounds(8, topMargin + index * itemHeight, client.right - 10, itemHeight);
+        buttons_[index]->SetBounds(Scale(8, dpi), topMargin + index * itemHeight, client.right - Scale(10, dpi),
+                                   itemHeight);
+}
+
+void RadioGroup::DpiChanged() {
+    GroupBox::DpiChanged();
+    Arrange();
+}
+
+LRESULT RadioGroup::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SIZE) Arrange();
+    return GroupBox::HandleMessage(message, wParam, lParam);
 }
 
 void RadioGroup::SetItemIndex(int index) {

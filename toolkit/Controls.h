@@ -31,6 +31,7 @@ public:
     Alignment TextAlignment = Alignment::Left;
 
     void Paint(HDC dc) override;
+    void DpiChanged() override;
 
 private:
     void Resize();
@@ -82,6 +83,9 @@ public:
     RECT BoundsRect() const;
     void SetVisible(bool visible);
     void SetEnabled(bool enabled);
+    // The form's DPI changed: the font is made anew for it (the old one
+    // deleted once the control has the new one).
+    virtual void DpiChanged();
 
     // The control that owns a window, if it is one of ours.
     static WinControl* FromHandle(HWND window);
@@ -97,9 +101,12 @@ protected:
     virtual HBRUSH ControlColor(HDC dc);
 
 private:
+    void ApplyFont();
+
     HWND hwnd_ = nullptr;
     int id_ = 0;
     Font font_;
+    UniqueGdiObject fontHandle_;
     UniqueGdiObject background_;
 };
 
@@ -149,6 +156,7 @@ public:
     ContainerWindow(HWND parent, int left, int top, int width, int height);
     HWND ContainerHandle() const override { return Handle(); }
     RECT BoundsRect() const;
+    void SetBounds(int left, int top, int width, int height);
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -198,6 +206,11 @@ public:
     std::function<void()> OnClick;
     // The radio button of an item.
     HWND ItemHandle(int index) const;
+
+    void DpiChanged() override;
+
+protected:
+    LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
     class Item;

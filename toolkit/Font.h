@@ -1,8 +1,10 @@
-// A font as the forms describe it: name, height (negative: the character
-// height in pixels), colour, style and character set. Copying a font copies
-// these attributes; each copy makes its own Windows font when it is drawn.
+// A font as the forms describe it: name, height at 96 DPI (negative: the
+// character height in pixels), colour, style and character set. Copying a
+// font copies these attributes; each copy makes its own Windows font, for
+// the DPI it is drawn at, when it is drawn.
 #pragma once
 
+#include "Dpi.h"
 #include "Handle.h"
 
 #include <string>
@@ -30,12 +32,18 @@ public:
         return *this;
     }
 
-    // The Windows font for the current attributes, made anew after a change.
-    HFONT Handle() const;
+    // The Windows font for the current attributes at this DPI, made anew
+    // (and the one before deleted) after a change of either.
+    HFONT Handle(UINT dpi = kDesignDpi) const;
+    // A Windows font of its own for the caller, who keeps it.
+    UniqueGdiObject Create(UINT dpi) const;
+    // The font Handle made last, if any (for tests of what is deleted).
+    HFONT Made() const { return static_cast<HFONT>(handle_.Get()); }
 
 private:
     mutable UniqueGdiObject handle_;
     mutable FontAttributes madeFor_;
+    mutable UINT madeForDpi_ = 0;
 };
 
 }  // namespace tk

@@ -16,13 +16,77 @@ Form::Form(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth
 Form::~Form() { Application::Instance().RemoveForm(this); }
 
 void Form::CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight) {
-    RECT frame = {0, 0, clientWidth, clientHeight};
-    AdjustWindowRectEx(&frame, style, FALSE, exStyle);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    const int x = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
-    const int y = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
-    CreateHandle(className, L"", (style & ~WS_VISIBLE) | WS_CLIPCHILDREN, exStyle | WS_EX_CONTROLPARENT, x, y, width,
-                 height);
+    clientWidth_ = clientWidth;
+    clientHeight_ = clientHeight;
+    style_ = (style & ~WS_VISIBLE) | WS_CLIPCHILDREN;
+    exStyle_ = exStyle | WS_EX_CONTROLPARENT;
+    CreateHandle(className, L"", style_, exStyle_, 0, 0, 0, 0);
+    // The controls, made next as the derived form's members, take this DPI.
+    dpi_ = WindowDpi(Handle());
+    ApplyDpi(dpi_, nullptr);
+    CenterOnWorkingMonitor();
+}
+
+UINT DpiOf(HWND window) {
+    const auto* form = dynamic_cast<const Form*>(Window::FromHandle(GetAncestor(window, GA_ROOT)));
+    return form ? form->Dpi() : WindowDpi(window);
+}
+
+void Form::ApplyDpi(UINT dpi) { ApplyDpi(dpi, nullptr); }
+
+void Form::ApplyDpi(UINT dpi, const RECT* window) {
+    if (dpi == 0) return;
+    dpi_ = dpi;
+    if (window) {
+        SetWindowPos(Handle(), nullptr, window->left, window->top, window->right - window->left,
+                     window->bottom - window->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    } else if (clientWidth_ > 0) {
+        const RECT frame = WindowRectForClient({0, 0, Scaled(clientWidth_), Scaled(clientHeight_)}, style_, exStyle_, dpi);
+        SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // The frame does not always follow the DPI (Windows 8.1's first
+    // per-monitor mode, Wine): whatever it takes, the client area is the design's.
+    if (clientWidth_ > 0) {
+        RECT client = {}, outer = {};
+        GetClientRect(Handle(), &client);
+        GetWindowRect(Handle(), &outer);
+        const int dx = Scaled(clientWidth_) - client.right, dy = Scaled(clientHeight_) - client.bottom;
+        if (dx || dy)
+            SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    // Fonts first, then the windowless controls measure themselves, then
+    // the form places everything.
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+            if (WinControl* control = WinControl::FromHandle(child)) control->DpiChanged();
+            return TRUE;
+        },
+        0);
+    Container::DpiChanged();
+    EnumChildWindows(
+        Handle(),
+        [](HWND child, LPARAM) -> BOOL {
+            if (auto* container = dynamic_cast<Container*>(Window::FromHandle(child))) container->DpiChanged();
+            return TRUE;
+        },
+        0);
+    Layout();
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void Form::CenterOnWorkingMonitor() {
+    const HMONITOR monitor = WorkingMonitor();
+    const UINT dpi = MonitorDpi(monitor);
+    if (dpi != dpi_) ApplyDpi(dpi, nullptr);
+    const RECT area = WorkArea(monitor);
+    RECT rect = {};
+    GetWindowRect(Handle(), &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(Handle(), caption.c_str()); }
@@ -38,6 +102,7 @@ bool Form::Visible() const { return IsWindowVisible(Handle()) != FALSE; }
 void Form::SetVisible(bool visible) {
     if (visible == Visible()) return;
     if (visible) {
+        if (CenterOnShow) CenterOnWorkingMonitor();
         FormShow();
         ShowWindow(Handle(), SW_SHOW);
         SetForegroundWindow(Handle());
@@ -120,6 +185,11 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_CLOSE:
             Close();
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another scale. A form we laid out for it
+            // already (before showing it there) keeps its size.
+            if (LOWORD(wParam) != dpi_) ApplyDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case DM_GETDEFID:
             // The dialog manager asks which button Enter clicks.

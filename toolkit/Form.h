@@ -3,6 +3,7 @@
 // go to DefaultHandler.
 #pragma once
 
+#include "Dpi.h"
 #include "Graphic.h"
 #include "Window.h"
 
@@ -28,6 +29,16 @@ public:
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
 
+    // The DPI the form is laid out for, and a 96-DPI figure at it.
+    UINT Dpi() const override { return dpi_; }
+    int Scaled(int value) const { return Scale(value, dpi_); }
+    // Lays the form out for another DPI: its size, every control's font, its
+    // controls' places (Layout); the fonts replaced are deleted.
+    void ApplyDpi(UINT dpi);
+    // Whether each showing puts the form in the middle of the work area of
+    // the monitor the user works on, laid out for that monitor's DPI.
+    bool CenterOnShow = false;
+
     // Shows the form and runs a message loop until ModalResult is set or the
     // form is closed; the program's other windows are disabled meanwhile.
     // Asked again while it runs, it only brings the form to the front.
@@ -46,8 +57,15 @@ public:
     HWND ContainerHandle() const override { return Handle(); }
 
 protected:
-    // Creates the hidden window with the given client size, centred on the screen.
+    // Creates the hidden window with the given client size at 96 DPI, laid
+    // out for the DPI Windows gives it, centred on the monitor the user works on.
     void CreateForm(const wchar_t* className, DWORD style, DWORD exStyle, int clientWidth, int clientHeight);
+    // Places every control for the form's DPI: at creation (the derived form
+    // calls it) and after each change of DPI.
+    virtual void Layout() {}
+    // The client size at 96 DPI.
+    int DesignClientWidth() const { return clientWidth_; }
+    int DesignClientHeight() const { return clientHeight_; }
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     // The handling of messages that have no handler of their own.
@@ -58,8 +76,14 @@ protected:
     virtual void FormClose() {}
 
 private:
+    void ApplyDpi(UINT dpi, const RECT* window);
+    void CenterOnWorkingMonitor();
+
     bool modal_ = false;
     HWND lastFocus_ = nullptr;
+    UINT dpi_ = kDesignDpi;
+    int clientWidth_ = 0, clientHeight_ = 0;
+    DWORD style_ = 0, exStyle_ = 0;
 };
 
 // The border of a dialog: a caption with a close box, no resizing.

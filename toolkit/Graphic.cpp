@@ -1,5 +1,6 @@
 #include "Graphic.h"
 
+#include "Dpi.h"
 #include "Handle.h"
 
 #include <windowsx.h>
@@ -11,6 +12,8 @@ namespace tk {
 GraphicControl::GraphicControl(Container& parent) : parent_(parent) { parent.controls_.push_back(this); }
 
 GraphicControl::~GraphicControl() { parent_.Remove(this); }
+
+UINT GraphicControl::Dpi() const { return parent_.Dpi(); }
 
 void GraphicControl::SetBounds(int left, int top, int width, int height) {
     Invalidate();
@@ -58,6 +61,13 @@ GraphicControl* Container::ControlAt(POINT point) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it)
         if ((*it)->Visible() && PtInRect(&(*it)->BoundsRect(), point)) return *it;
     return nullptr;
+}
+
+UINT Container::Dpi() const { return DpiOf(ContainerHandle()); }
+
+void Container::DpiChanged() {
+    for (GraphicControl* control : controls_) control->DpiChanged();
+    if (HWND window = ContainerHandle()) InvalidateRect(window, nullptr, FALSE);
 }
 
 void Container::SetColor(COLORREF color) {

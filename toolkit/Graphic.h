@@ -22,6 +22,8 @@ public:
     GraphicControl& operator=(const GraphicControl&) = delete;
 
     Container& Parent() const { return parent_; }
+    // The DPI the control is drawn at: its parent's.
+    UINT Dpi() const;
 
     int Left() const { return bounds_.left; }
     int Top() const { return bounds_.top; }
@@ -30,6 +32,7 @@ public:
     const RECT& BoundsRect() const { return bounds_; }
     void SetBounds(int left, int top, int width, int height);
     void SetLeft(int left) { SetBounds(left, Top(), Width(), Height()); }
+    void MoveTo(int left, int top) { SetBounds(left, top, Width(), Height()); }
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
@@ -59,6 +62,8 @@ public:
     virtual void Click();
     // The parent's colour changed: the control follows it.
     virtual void ParentColorChanged() { Invalidate(); }
+    // The parent's DPI changed: the control measures itself again.
+    virtual void DpiChanged() { Invalidate(); }
 
 private:
     Container& parent_;
@@ -74,6 +79,10 @@ class Container {
 public:
     virtual ~Container() = default;
     virtual HWND ContainerHandle() const = 0;
+    // The DPI the container and its controls are drawn at.
+    virtual UINT Dpi() const;
+    // Tells the controls that the DPI changed.
+    virtual void DpiChanged();
     COLORREF Color = GetSysColor(COLOR_BTNFACE);
     // Changes Color and tells the controls.
     void SetColor(COLORREF color);

@@ -64,6 +64,12 @@
 //                           file's version resource and its ProductName and
 //                           ProductVersion strings, one a line
 //   helper tray-icons       prints how many icons Wine's system tray shows
+//   helper tray-icon        waits (at most 20 s) for an icon in Wine's system
+//                           tray and prints the screen point of its middle
+//   helper client CLASS     waits (at most 20 s) for a visible top-level window
+//                           of that class and prints its client rectangle in
+//                           screen coordinates
+//   helper dpi              prints the system's DPI
 //   helper end-session REASON
 //                           as the Restart Manager does: sends every top-level
 //                           window of the running main program's process
@@ -396,6 +402,23 @@ int PrintWindow(const wchar_t* className, const wchar_t* title) {
     return 0;
 }
 
+int PrintClient(const wchar_t* className) {
+    HWND window = WaitForVisibleWindow(className, L"");
+    if (!window) return 1;
+    RECT rect = {};
+    GetClientRect(window, &rect);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&rect), 2);
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+}
+
+int PrintDpi() {
+    HDC screen = GetDC(nullptr);
+    std::printf("%d\n", GetDeviceCaps(screen, LOGPIXELSX));
+    ReleaseDC(nullptr, screen);
+    return 0;
+}
+
 int PrintOpacity(const wchar_t* className) {
     HWND window = WaitForVisibleWindow(className, L"");
     if (!window) return 1;
@@ -569,6 +592,17 @@ int PrintTrayIcons() {
     return 0;
 }
 
+int PrintTrayIcon() {
+    for (int waited = 0; waited < 20000; waited += 50, Sleep(50)) {
+        const HWND icon = marksmith::testing::FindTrayIcons().First;
+        RECT rect = {};
+        if (!icon || !GetWindowRect(icon, &rect)) continue;
+        std::printf("%ld %ld\n", (rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+        return 0;
+    }
+    return 1;
+}
+
 int EndSession(LPARAM reason) {
     HWND receptor = marksmith::testing::PublishedReceptor();
     DWORD process = 0;
@@ -640,6 +674,9 @@ int wmain(int argc, wchar_t** argv) {
         return Broadcast(argv[2], std::wcstol(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10));
     if (command == L"count" && argc > 2) return CountWindows(argv[2]);
     if (command == L"tray-icons") return PrintTrayIcons();
+    if (command == L"tray-icon") return PrintTrayIcon();
+    if (command == L"client" && argc > 2) return PrintClient(argv[2]);
+    if (command == L"dpi") return PrintDpi();
     if (command == L"end-session" && argc > 2) return EndSession(std::wcstol(argv[2], nullptr, 10));
     if (command == L"hold-mutex" && argc > 3) return HoldMutex(argv[2], argv[3]);
     if (command == L"hold-hot-key" && argc > 4)
@@ -647,7 +684,7 @@ int wmain(int argc, wchar_t** argv) {
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
-               "message-box TITLE | tray-icons | end-session REASON | hold-mutex NAME FILE | "
+               "message-box TITLE | tray-icons | tray-icon | client CLASS | dpi | end-session REASON | hold-mutex NAME FILE | "
                "hold-hot-key MODIFIERS VK FILE | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);

@@ -28,22 +28,31 @@ inline bool ReceptorAnswers() {
 
 // The icons Wine's system tray shows: each is a visible child window of it.
 // Shell_NotifyIcon cannot be asked from outside whether an icon exists.
-inline int TrayIcons() {
+struct TrayIconWindows {
+    int Count = 0;
+    HWND First = nullptr;
+};
+
+inline TrayIconWindows FindTrayIcons() {
     HWND tray = FindWindowW(nullptr, L"Wine System Tray");
-    int count = 0;
+    TrayIconWindows found;
     if (tray && IsWindowVisible(tray))
         EnumChildWindows(
             tray,
-            [](HWND window, LPARAM count) -> BOOL {
+            [](HWND window, LPARAM lParam) -> BOOL {
                 wchar_t name[64] = {};
-                if (IsWindowVisible(window) && GetClassNameW(window, name, 64) &&
-                    lstrcmpW(name, L"__winex11_tray_icon") == 0)
-                    ++*reinterpret_cast<int*>(count);
+                if (!IsWindowVisible(window) || !GetClassNameW(window, name, 64) ||
+                    lstrcmpW(name, L"__winex11_tray_icon") != 0)
+                    return TRUE;
+                auto& found = *reinterpret_cast<TrayIconWindows*>(lParam);
+                if (found.Count++ == 0) found.First = window;
                 return TRUE;
             },
-            reinterpret_cast<LPARAM>(&count));
-    return count;
+            reinterpret_cast<LPARAM>(&found));
+    return found;
 }
+
+inline int TrayIcons() { return FindTrayIcons().Count; }
 
 inline bool WaitForReceptor(int timeoutMs = 20000) {
     for (int waited = 0; waited < timeoutMs; waited += 50, Sleep(50))

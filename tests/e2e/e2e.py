@@ -159,22 +159,27 @@ class Session:
         wait_for("the keepalive window", ready.exists)
 
     def click_tray_icon(self, button):
-        tray = self.find_window("Wine System Tray")
-        xdotool("mousemove", "--window", tray, "12", "32", "click", str(button))
+        code, out = self.run_helper("tray-icon")
+        if code != 0:
+            raise Failure("no icon in the system tray")
+        x, y = out.split()
+        xdotool("mousemove", x, y, "click", str(button))
 
     def open_tray_menu(self):
         """Right-clicks the tray icon; returns the menu's screen rectangle."""
         self.click_tray_icon(3)
         return self.window("#32768")[1]
 
-    def choose_from_tray_menu(self, name):
-        """Opens the tray menu and clicks one of its items by its place."""
+    def choose_from_tray_menu(self, name, dpi=96):
+        """Opens the tray menu and clicks one of its items by its place (Wine
+        draws the separators at the DPI, the border not)."""
         left, top, right, bottom = self.open_tray_menu()
         separators = TRAY_MENU.count(False)
         items = len(TRAY_MENU) - separators
-        item_height = (bottom - top - 2 * MENU_BORDER - separators * MENU_SEPARATOR) // items
+        separator = (MENU_SEPARATOR * dpi + 48) // 96
+        item_height = (bottom - top - 2 * MENU_BORDER - separators * separator) // items
         index = TRAY_ITEM[name]
-        y = top + MENU_BORDER + sum(item_height if is_item else MENU_SEPARATOR for is_item in TRAY_MENU[:index])
+        y = top + MENU_BORDER + sum(item_height if is_item else separator for is_item in TRAY_MENU[:index])
         xdotool("mousemove", str(left + 30), str(y + item_height // 2), "click", "1")
 
     def child(self, class_name, text):
