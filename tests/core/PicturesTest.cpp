@@ -1,6 +1,7 @@
 // Checks the committed tray pictures, program icon and About logo: their file
 // formats, and what each picture must show, read from the files alone.
 #include "core/Bitmap8.h"
+#include "tests/core/KeyboardLook.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +45,7 @@ std::uint32_t Be32(const std::string& data, size_t at) {
 constexpr Rgb kMagenta{0xFF, 0x00, 0xFF};
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
 
-bool IsBlue(Rgb c) { return c.B >= c.R + 40 && c.B >= c.G; }
+using testing::IsBlue;
 // Blue in hue, however light: the logo's key faces are a blue-tinted white.
 bool IsBluish(Rgb c) { return c.B >= c.R + 10 && c.B >= c.G; }
 bool IsGrey(Rgb c) { return c.R == c.G && c.G == c.B; }
@@ -317,36 +318,7 @@ TEST_F(ProgramIcon, EachSmallSizeShowsAKeyboardDesignedForIt) {
     for (int i = 0; i < 4; ++i) {
         const int size = kIconSizes[i];
         SCOPED_TRACE(::testing::Message() << size << " px");
-        const RgbaImage image = Pixels(i);
-        int left = size, right = -1, top = size, bottom = -1, partial = 0, blue = 0;
-        std::vector<bool> markRow(static_cast<size_t>(size));
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const Rgba& p = image.At(x, y);
-                if (p.A == 0) continue;
-                partial += p.A != 255;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                bottom = std::max(bottom, y);
-                if (p.R == 255 && p.G == 255 && p.B == 255) markRow[static_cast<size_t>(y)] = true;
-                blue += IsBlue({p.R, p.G, p.B});
-            }
-        const int width = right - left + 1, height = bottom - top + 1;
-        EXPECT_GE(width, size - 2) << "the body spans the picture";
-        EXPECT_GE(height * 10, width * 5) << "about 16:9";
-        EXPECT_LE(height * 10, width * 7);
-        EXPECT_LE(std::abs(top - (size - 1 - bottom)), 1) << "centred";
-        EXPECT_LT(image.At(left, top).A, 255) << "rounded or cut corner";
-        EXPECT_LT(image.At(right, bottom).A, 255);
-        EXPECT_GT(blue, width * height / 3);
-        // Crisp up to 32 pixels; rounded, anti-aliased corners at 48.
-        if (size <= 32) {
-            EXPECT_EQ(partial, 0);
-        } else {
-            EXPECT_GT(partial, 0);
-        }
-        int rows = 0;
-        for (int y = 0; y < size; ++y)
-            rows += markRow[static_cast<size_t>(y)] && (y == 0 || !markRow[static_cast<size_t>(y - 1)]);
+        const int rows = testing::ExpectKeyboardDesignedFor(Pixels(i), size);
         EXPECT_GE(rows, std::max(3, previousRows)) << "rows of keys never fewer than at a smaller size";
         previousRows = rows;
     }

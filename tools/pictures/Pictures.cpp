@@ -20,10 +20,12 @@ namespace {
 
 std::string DrawIcon() {
     std::vector<IconPicture> pictures;
-    for (const KeyboardDesign& design : KeyboardDesigns()) {
-        IconPicture picture{DrawKeyboard(design, tray_colours::kTypingOn), {}};
+    // Windows scales the nearest of these for the sizes between; each
+    // further one would cost both programs its bytes.
+    for (int size : {16, 24, 32, 48, 256}) {
+        IconPicture picture{DrawKeyboard(KeyboardDesignFor(size), tray_colours::kTypingOn), {}};
         // Above 48 pixels a DIB would cost four bytes a pixel in every program.
-        if (design.Size > 48) picture.Png = EncodePng(picture.Image);
+        if (size > 48) picture.Png = EncodePng(picture.Image);
         pictures.push_back(std::move(picture));
     }
     return EncodeIco(pictures);
@@ -58,6 +60,28 @@ std::string DrawLogo(Font& regular, Font& bold) {
     return EncodeBmp(Quantise(canvas, palette), 4);
 }
 
+// Every tray picture size the shell asks for from 100 % to 400 %, typing on
+// above typing off, 8 pixels apart on a transparent ground.
+std::string DrawTrayPreview() {
+    constexpr int kSizes[] = {16, 20, 24, 28, 32, 36, 40, 44, 48, 56, 64};
+    constexpr int kSpace = 8;
+    int width = kSpace;
+    for (int size : kSizes) width += size + kSpace;
+    RgbaImage preview(width, 2 * 64 + 3 * kSpace);
+    int left = kSpace;
+    for (int size : kSizes) {
+        int top = kSpace;
+        for (const KeyboardColours& colours : {tray_colours::kTypingOn, tray_colours::kTypingOff}) {
+            const RgbaImage picture = DrawTrayPicture(size, colours);
+            for (int y = 0; y < size; ++y)
+                for (int x = 0; x < size; ++x) preview.At(left + x, top + y) = picture.At(x, y);
+            top += 64 + kSpace;
+        }
+        left += size + kSpace;
+    }
+    return EncodePng(preview);
+}
+
 void Write(const char* path, const std::string& content) {
     std::ofstream out(path, std::ios::binary);
     out << content;
@@ -68,6 +92,15 @@ void Write(const char* path, const std::string& content) {
 }  // namespace marksmith
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--tray-preview") {
+        try {
+            marksmith::Write(argv[2], marksmith::DrawTrayPreview());
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "pictures: %s\n", error.what());
+            return 1;
+        }
+        return 0;
+    }
     if (argc < 4) {
         std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp [FONT_DIR]\n", stderr);
         return 64;
