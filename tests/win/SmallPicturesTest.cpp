@@ -1,0 +1,164 @@
+// The small pictures as Windows gets them at run time: the tray icon's image
+// list at every size, and that nothing they create outlives its owner.
+#include "core/Bitmap8.h"
+#include "core/TrayPicture.h"
+#include "marksmith/TrayPictures.h"
+#include "tests/win/GdiRecorder.h"
+#include "tests/win/Pixels.h"
+#include "toolkit/Strings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace marksmith {
+namespace {
+
+using testing::Canvas;
+using testing::GdiRecorder;
+
+// An icon's pixels as 0xAARRGGBB, and where its mask makes it transparent.
+struct IconPixels {
+    int Width = 0, Height = 0;
+    std::vector<std::uint32_t> Colour;
+    std::vector<bool> Transparent;
+};
+
+std::vector<std::uint32_t> BitmapPixels(HBITMAP bitmap, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    std::vector<std::uint32_t> pixels(static_cast<size_t>(width) * height);
+    HDC screen = GetDC(nullptr);
+    GetDIBits(screen, bitmap, 0, height, pixels.data(), &info, DIB_RGB_COLORS);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+IconPixels ReadIcon(HICON icon) {
+    IconPixels result;
+    ICONINFO info = {};
+    if (!GetIconInfo(icon, &info)) return result;
+    BITMAP colour = {};
+    GetObjectW(info.hbmColor, sizeof colour, &colour);
+    result.Width = colour.bmWidth, result.Height = colour.bmHeight;
+    result.Colour = BitmapPixels(info.hbmColor, result.Width, result.Height);
+    for (std::uint32_t bit : BitmapPixels(info.hbmMask, result.Width, result.Height))
+        result.Transparent.push_back((bit & 0xFFFFFF) != 0);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    return result;
+}
+
+std::uint32_t Argb(const Rgba& p) {
+    return std::uint32_t{p.A} << 24 | std::uint32_t{p.R} << 16 | std::uint32_t{p.G} << 8 | p.B;
+}
+
+const KeyboardColours kLooks[] = {tray_colours::kTypingOn, tray_colours::kTypingOff};
+
+TEST(TrayImageList, HoldsTypingOnAndOffAsDrawnAtEverySizeAsked) {
+    constexpr struct {
+        int Requested, Size;
+    } cases[] = {{16, 16}, {20, 20}, {24, 24}, {28, 28}, {32, 32}, {36, 36},
+                 {40, 40}, {48, 48}, {64, 64}, {0, 16},  {-4, 16}, {1000, 256}};
+    for (auto c : cases) {
+        SCOPED_TRACE(::testing::Message() << "asked for " << c.Requested);
+        const tk::ImageList list = MakeTrayImageList(c.Requested);
+        EXPECT_EQ(list.Width(), c.Size);
+        EXPECT_EQ(list.Height(), c.Size);
+        ASSERT_EQ(list.Count(), 2);
+        for (int index : {0, 1}) {
+            SCOPED_TRACE(::testing::Message() << "picture " << index);
+            const tk::UniqueIcon icon = list.Icon(index);
+            const IconPixels pixels = ReadIcon(icon.Get());
+            ASSERT_EQ(pixels.Width, c.Size);
+            ASSERT_EQ(pixels.Height, c.Size);
+            const RgbaImage drawn = DrawTrayPicture(c.Size, kLooks[index]);
+            // Colour and alpha as drawn; the mask, for a look without alpha,
+            // transparent where the picture is and opaque where it is. (Wine
+            // also masks the faintest edge pixels.)
+            int wrong = 0;
+            for (size_t i = 0; i < drawn.Pixels.size(); ++i) {
+                const Rgba& p = drawn.Pixels[i];
+                wrong += p.A ? pixels.Colour[i] != Argb(p) || (p.A == 255 && pixels.Transparent[i])
+                             : !pixels.Transparent[i] || pixels.Colour[i] >> 24 != 0;
+            }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the drawn picture";
+        }
+    }
+}
+
+// Drawn on two grounds, the new 16-pixel icons show exactly what the
+// committed strip shows through ImageList_AddMasked, as the program did before.
+TEST(TrayImageList, At16PixelsShowsWhatTheCommittedStripShows) {
+    const tk::ImageList drawn = MakeTrayImageList(16);
+    tk::ImageList committed(16, 16);
+    const std::wstring strip = tk::Widen(std::string("Z:") + MARKSMITH_TRAY_ICONS);
+    {
+        // The strip as the program loaded it: magenta is transparent.
+        HBITMAP bitmap = static_cast<HBITMAP>(
+            LoadImageW(nullptr, strip.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        ASSERT_NE(bitmap, nullptr) << MARKSMITH_TRAY_ICONS;
+        ImageList_AddMasked(committed.Handle(), bitmap, RGB(255, 0, 255));
+        DeleteObject(bitmap);
+    }
+    ASSERT_EQ(committed.Count(), 2);
+    for (int index : {0, 1})
+        for (COLORREF ground : {RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 200, 40)}) {
+            SCOPED_TRACE(::testing::Message() << "picture " << index << " on " << std::hex << ground);
+            Canvas expected(16, 16), actual(16, 16);
+            for (Canvas* canvas : {&expected, &actual}) {
+                HBRUSH brush = CreateSolidBrush(ground);
+                const RECT all = canvas->Rect();
+                FillRect(canvas->Dc(), &all, brush);
+                DeleteObject(brush);
+            }
+            DrawIconEx(expected.Dc(), 0, 0, committed.Icon(index).Get(), 16, 16, 0, nullptr, DI_NORMAL);
+            DrawIconEx(actual.Dc(), 0, 0, drawn.Icon(index).Get(), 16, 16, 0, nullptr, DI_NORMAL);
+            int differing = 0, showing = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x) {
+                    differing += actual.Pixel(x, y) != expected.Pixel(x, y);
+                    showing += expected.Pixel(x, y) != ground;
+                }
+            EXPECT_EQ(differing, 0);
+            EXPECT_GT(showing, 16 * 9 / 2) << "the keyboard is drawn at all";
+        }
+}
+
+TEST(SmallPictureHandles, TrayImageListsLeaveNoGdiObjectBehind) {
+    for (int size : {16, 36, 64}) {
+        SCOPED_TRACE(::testing::Message() << size << " px");
+        GdiRecorder recorder;
+        ASSERT_TRUE(recorder.Installed());
+        HGDIOBJ listImage = nullptr, listMask = nullptr;
+        HICON icon = nullptr;
+        {
+            const tk::ImageList list = MakeTrayImageList(size);
+            IMAGEINFO info = {};
+            ASSERT_TRUE(ImageList_GetImageInfo(list.Handle(), 1, &info));
+            listImage = info.hbmImage, listMask = info.hbmMask;
+            const tk::UniqueIcon owned = list.Icon(1);
+            icon = owned.Get();
+            ICONINFO still = {};
+            ASSERT_TRUE(GetIconInfo(icon, &still));
+            DeleteObject(still.hbmColor);
+            DeleteObject(still.hbmMask);
+        }
+        EXPECT_GE(recorder.Created().size(), 4u) << "a picture and a mask for each look";
+        EXPECT_EQ(recorder.Alive(), std::vector<HGDIOBJ>()) << "objects of the drawing left behind";
+        EXPECT_EQ(GetObjectType(listImage), 0u) << "the list's own pictures";
+        EXPECT_EQ(GetObjectType(listMask), 0u);
+        ICONINFO gone = {};
+        EXPECT_FALSE(GetIconInfo(icon, &gone)) << "the icon";
+    }
+}
+
+}  // namespace
+}  // namespace marksmith
