@@ -150,7 +150,8 @@ RgbaImage Draw(const KeyboardDesign& d, const KeyboardColours& colours, int size
             int covered = 0, r = 0, g = 0, b = 0;
             for (int sy = 0; sy < samples; ++sy)
                 for (int sx = 0; sx < samples; ++sx) {
-                    const double px = (x + (sx + 0.5) / samples) / scale, py = (y + (sy + 0.5) / samples) / scale;
+                    const double px = (x + (sx + 0.5) / samples) / scale,
+                                 py = (y + (sy + 0.5) / samples) / scale;
                     if (!body.Contains(px, py) || cutOff(px, py)) continue;
                     Rgb colour = colours.Outline;
                     if (inner.Contains(px, py)) {

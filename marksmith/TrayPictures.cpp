@@ -15,7 +15,8 @@ tk::ImageList MakeTrayImageList(int size) {
         std::vector<std::uint32_t> argb;
         argb.reserve(picture.Pixels.size());
         for (const Rgba& p : picture.Pixels)
-            argb.push_back(std::uint32_t{p.A} << 24 | std::uint32_t{p.R} << 16 | std::uint32_t{p.G} << 8 | p.B);
+            argb.push_back(std::uint32_t{p.A} << 24 | std::uint32_t{p.R} << 16 | std::uint32_t{p.G} << 8 |
+                           p.B);
         list.Add(argb);
     }
     return list;

@@ -57,9 +57,11 @@ Rgba Grey(std::uint8_t level, std::uint8_t alpha = 255) { return {level, level, 
 
 TEST(ScaleDown, AveragesEachNewPixelsAreaWeightedByAlpha) {
     RgbaImage square(2, 2);
-    square.At(0, 0) = Grey(0), square.At(1, 0) = Grey(100), square.At(0, 1) = Grey(200), square.At(1, 1) = Grey(255);
+    square.At(0, 0) = Grey(0), square.At(1, 0) = Grey(100);
+    square.At(0, 1) = Grey(200), square.At(1, 1) = Grey(255);
     RgbaImage wide(4, 2);
-    for (int x = 0; x < 4; ++x) wide.At(x, 0) = Grey(static_cast<std::uint8_t>(40 * x)), wide.At(x, 1) = Grey(0);
+    for (int x = 0; x < 4; ++x)
+        wide.At(x, 0) = Grey(static_cast<std::uint8_t>(40 * x)), wide.At(x, 1) = Grey(0);
     const struct {
         const char* Name;
         RgbaImage From;
@@ -100,7 +102,8 @@ TEST(TrayPicturesDrawn, EachDrawnSizeShowsAKeyboardDesignedForIt) {
     int previousRows = 0;
     for (int size : kDrawnSizes) {
         SCOPED_TRACE(::testing::Message() << size << " px");
-        const int rows = testing::ExpectKeyboardDesignedFor(DrawTrayPicture(size, tray_colours::kTypingOn), size);
+        const int rows =
+            testing::ExpectKeyboardDesignedFor(DrawTrayPicture(size, tray_colours::kTypingOn), size);
         EXPECT_GE(rows, std::max(3, previousRows)) << "rows of keys never fewer than at a smaller size";
         previousRows = rows;
     }
@@ -191,7 +194,9 @@ TEST(TrayPicturesDrawn, AboveTheWholePixelDesignsTheLargeOneDrawnAtTheSizeIsItsP
             const Rgba& a = drawn.Pixels[i];
             const Rgba& b = averaged.Pixels[i];
             // Colours compared as they show: premultiplied by alpha.
-            for (auto [p, q] : {std::pair{a.R * a.A, b.R * b.A}, {a.G * a.A, b.G * b.A}, {a.B * a.A, b.B * b.A},
+            for (auto [p, q] : {std::pair{a.R * a.A, b.R * b.A},
+                                {a.G * a.A, b.G * b.A},
+                                {a.B * a.A, b.B * b.A},
                                 {a.A * 255, b.A * 255}}) {
                 const int difference = std::abs(p - q) / 255;
                 worst = std::max(worst, difference);

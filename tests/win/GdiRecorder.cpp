@@ -16,12 +16,13 @@ void** ImportSlot(const char* dll, const char* function) {
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
     for (auto* d = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + imports.VirtualAddress); d->Name; ++d) {
         if (_stricmp(reinterpret_cast<const char*>(base + d->Name), dll) != 0) continue;
-        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(base + (d->OriginalFirstThunk ? d->OriginalFirstThunk
-                                                                                         : d->FirstThunk));
+        auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
+            base + (d->OriginalFirstThunk ? d->OriginalFirstThunk : d->FirstThunk));
         auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + d->FirstThunk);
         for (; names->u1.AddressOfData; ++names, ++slots) {
             if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-            const auto* byName = reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
+            const auto* byName =
+                reinterpret_cast<const IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
             if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) == 0)
                 return reinterpret_cast<void**>(&slots->u1.Function);
         }
@@ -62,8 +63,8 @@ void** AsSlot(T& original) {
 
 Replacement g_replacements[] = {
     {"gdi32.dll", "CreateDIBSection", AsSlot(g_createDibSection),
-     reinterpret_cast<void*>(&Recording<g_createDibSection, HBITMAP, HDC, const BITMAPINFO*, UINT, void**, HANDLE,
-                                        DWORD>)},
+     reinterpret_cast<void*>(
+         &Recording<g_createDibSection, HBITMAP, HDC, const BITMAPINFO*, UINT, void**, HANDLE, DWORD>)},
     {"gdi32.dll", "CreateBitmap", AsSlot(g_createBitmap),
      reinterpret_cast<void*>(&Recording<g_createBitmap, HBITMAP, int, int, UINT, UINT, const void*>)},
     {"gdi32.dll", "CreateCompatibleBitmap", AsSlot(g_createCompatibleBitmap),
