@@ -1,7 +1,10 @@
 // The small pictures as Windows gets them at run time: the tray icon's image
-// list at every size, and that nothing they create outlives its owner.
+// list at every size, the About logo at every DPI, and that nothing they
+// create outlives its owner.
 #include "core/Bitmap8.h"
+#include "core/LogoPicture.h"
 #include "core/TrayPicture.h"
+#include "marksmith/AboutLogo.h"
 #include "marksmith/TrayPictures.h"
 #include "tests/win/GdiRecorder.h"
 #include "tests/win/Pixels.h"
@@ -10,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +162,85 @@ TEST(SmallPictureHandles, TrayImageListsLeaveNoGdiObjectBehind) {
         EXPECT_EQ(GetObjectType(listMask), 0u);
         ICONINFO gone = {};
         EXPECT_FALSE(GetIconInfo(icon, &gone)) << "the icon";
+    }
+}
+
+// A committed logo, opaque.
+RgbaImage ReadLogoFile(const char* path) {
+    std::ifstream in(std::string("Z:") + path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    const auto info = DecodeBmp(content.str());
+    if (!info) return {};
+    RgbaImage image(info->Image.Width, info->Image.Height);
+    for (int y = 0; y < image.Height; ++y)
+        for (int x = 0; x < image.Width; ++x) {
+            const Rgb c = info->Image.At(x, y);
+            image.At(x, y) = {c.R, c.G, c.B, 255};
+        }
+    return image;
+}
+
+TEST(AboutLogoBitmap, ForEachDpiIsTheDrawnOneOfItsSizeOrTheNextLargerMadeToFit) {
+    enum class Made { AsDrawn, AveragedDown, Centred };
+    const struct {
+        int Dpi, Width, Height;
+        const char* Source;
+        Made How;
+    } cases[] = {
+        {96, 98, 48, MARKSMITH_LOGO, Made::AsDrawn},
+        {144, 147, 72, MARKSMITH_LOGO150, Made::AsDrawn},
+        {192, 196, 96, MARKSMITH_LOGO200, Made::AsDrawn},
+        {120, 123, 60, MARKSMITH_LOGO150, Made::AveragedDown},
+        {168, 172, 84, MARKSMITH_LOGO200, Made::AveragedDown},
+        {72, 74, 36, MARKSMITH_LOGO, Made::AveragedDown},
+        {240, 245, 120, MARKSMITH_LOGO200, Made::Centred},
+        {0, 98, 48, MARKSMITH_LOGO, Made::AsDrawn},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.Dpi << " DPI");
+        const tk::UniqueGdiObject logo = LoadAboutLogo(c.Dpi);
+        ASSERT_TRUE(logo);
+        BITMAP header = {};
+        ASSERT_TRUE(GetObjectW(logo.Get(), sizeof header, &header));
+        ASSERT_EQ(header.bmWidth, c.Width);
+        ASSERT_EQ(header.bmHeight, c.Height);
+        const std::vector<std::uint32_t> pixels =
+            BitmapPixels(static_cast<HBITMAP>(logo.Get()), c.Width, c.Height);
+        const RgbaImage source = ReadLogoFile(c.Source);
+        ASSERT_GT(source.Width, 0) << c.Source;
+        RgbaImage expected = source;
+        if (c.How == Made::AveragedDown) expected = FitLogo(source, {c.Width, c.Height});
+        if (c.How == Made::Centred) {
+            // The 200 % logo at its own size in the middle, white all round.
+            expected = RgbaImage(c.Width, c.Height);
+            for (Rgba& p : expected.Pixels) p = {255, 255, 255, 255};
+            const int left = (c.Width - source.Width) / 2, top = (c.Height - source.Height) / 2;
+            for (int y = 0; y < source.Height; ++y)
+                for (int x = 0; x < source.Width; ++x) expected.At(left + x, top + y) = source.At(x, y);
+        }
+        ASSERT_EQ(expected.Width, c.Width);
+        int differing = 0;
+        for (size_t i = 0; i < pixels.size(); ++i)
+            differing += (pixels[i] & 0xFFFFFF) != (Argb(expected.Pixels[i]) & 0xFFFFFF);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(SmallPictureHandles, AboutLogosLeaveNoGdiObjectBehind) {
+    for (int dpi : {96, 120, 240}) {
+        SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+        GdiRecorder recorder;
+        ASSERT_TRUE(recorder.Installed());
+        HGDIOBJ handed = nullptr;
+        {
+            const tk::UniqueGdiObject logo = LoadAboutLogo(dpi);
+            handed = logo.Get();
+            ASSERT_EQ(GetObjectType(handed), static_cast<DWORD>(OBJ_BITMAP));
+        }
+        EXPECT_FALSE(recorder.Created().empty());
+        EXPECT_EQ(recorder.Alive(), std::vector<HGDIOBJ>()) << "objects of the loading left behind";
+        EXPECT_EQ(GetObjectType(handed), 0u) << "the logo handed over";
     }
 }
 

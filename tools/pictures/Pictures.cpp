@@ -1,7 +1,9 @@
-// Draws the program's small pictures: the tray icon's image list, the
-// program icon and the About box logo.
+// Draws the program's small pictures: the tray icon's image list at 16
+// pixels, the program icon and the About box logo at 100, 150 and 200 %; or
+// a preview of the tray pictures at every size the program draws them.
 //
-//   pictures TRAY.bmp ICON.ico LOGO.bmp [FONT_DIR]
+//   pictures TRAY.bmp ICON.ico LOGO.bmp LOGO150.bmp LOGO200.bmp [FONT_DIR]
+//   pictures --tray-preview PREVIEW.png
 #include "Png.h"
 #include "core/Bitmap8.h"
 #include "core/LogoPicture.h"
@@ -31,24 +33,28 @@ std::string DrawIcon() {
     return EncodeIco(pictures);
 }
 
-std::string DrawLogo(Font& regular, Font& bold) {
-    Canvas canvas = DrawLogoKeyboard();
-    for (const LogoKey& key : LogoKeys()) {
-        const int faceBottom = key.Bottom - 1;
+// The logo at a scale of kLogoScales: the design's figures and its signs'
+// sizes scaled, the signs drawn for the scale.
+std::string DrawLogo(Font& regular, Font& bold, int scale) {
+    Canvas canvas = DrawLogoKeyboard(scale);
+    const int side = LogoKeySide(scale), spare = LogoScaled(1, scale);
+    const int labelSize = LogoScaled(kLogoLabelSize, scale), labelRaise = LogoScaled(3, scale);
+    for (const LogoKey& key : LogoKeys(scale)) {
+        const int faceBottom = key.Bottom - side;
         if (key.Modifier) {
-            const int width = bold.Width(key.Sign, kLogoLabelSize);
-            bold.Draw(canvas, key.Sign, kLogoLabelSize, (key.Left + key.Right + 1 - width) / 2,
-                      faceBottom - 3, logo_colours::kModifierInk);
+            const int width = bold.Width(key.Sign, labelSize);
+            bold.Draw(canvas, key.Sign, labelSize, (key.Left + key.Right + 1 - width) / 2,
+                      faceBottom - labelRaise, logo_colours::kModifierInk);
         } else if (*key.Sign) {
-            // Each sign as large as fits the face with a pixel to spare, so
-            // that small ones (quotes, ™) still read at 1:1.
+            // Each sign as large as fits the face with a pixel to spare (at
+            // 100 %), so that small ones (quotes, ™) still read at 1:1.
             const char32_t sign = DecodeUtf8(key.Sign)[0];
             auto fits = [&](int size) {
                 const FT_Bitmap& bitmap = regular.Load(sign, size).Slot->bitmap;
-                return static_cast<int>(bitmap.width) <= key.Right - key.Left - 1 &&
-                       static_cast<int>(bitmap.rows) <= faceBottom - key.Top - 1;
+                return static_cast<int>(bitmap.width) <= key.Right - key.Left + 1 - 2 * spare &&
+                       static_cast<int>(bitmap.rows) <= faceBottom - key.Top + 1 - 2 * spare;
             };
-            int size = kLogoSignSize;
+            int size = LogoScaled(kLogoSignSize, scale);
             while (!fits(size))
                 if (--size < 6) throw std::runtime_error(std::string("no size of ") + key.Sign + " fits its key");
             regular.DrawCharacter(canvas, sign, size, key.Left, key.Right, key.Top, faceBottom, std::nullopt,
@@ -101,11 +107,13 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (argc < 4) {
-        std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp [FONT_DIR]\n", stderr);
+    if (argc < 6) {
+        std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp LOGO150.bmp LOGO200.bmp [FONT_DIR]\n"
+                   "       pictures --tray-preview PREVIEW.png\n",
+                   stderr);
         return 64;
     }
-    const std::string fonts = argc > 4 ? argv[4] : "/usr/share/fonts/truetype/dejavu";
+    const std::string fonts = argc > 6 ? argv[6] : "/usr/share/fonts/truetype/dejavu";
     try {
         using namespace marksmith;
         const FreeType library;
@@ -113,7 +121,7 @@ int main(int argc, char** argv) {
         Font bold(library, fonts + "/DejaVuSans-Bold.ttf");
         Write(argv[1], EncodeMaskedBmp(DrawTrayStrip(), tray_colours::kMask));
         Write(argv[2], DrawIcon());
-        Write(argv[3], DrawLogo(regular, bold));
+        for (int i = 0; i < 3; ++i) Write(argv[3 + i], DrawLogo(regular, bold, kLogoScales[i]));
     } catch (const std::exception& error) {
         std::fprintf(stderr, "pictures: %s\n", error.what());
         return 1;
