@@ -1,9 +1,10 @@
 // The small pictures as Windows gets them at run time: the tray icon's image
-// list at every size, the About logo at every DPI, and that nothing they
-// create outlives its owner.
+// list at every size, the About logo at every DPI, the hint window's close
+// button at every DPI, and that nothing they create outlives its owner.
 #include "core/Bitmap8.h"
 #include "core/LogoPicture.h"
 #include "core/TrayPicture.h"
+#include "crib/CribForm.h"
 #include "marksmith/AboutLogo.h"
 #include "marksmith/TrayPictures.h"
 #include "tests/win/GdiRecorder.h"
@@ -241,6 +242,71 @@ TEST(SmallPictureHandles, AboutLogosLeaveNoGdiObjectBehind) {
         EXPECT_FALSE(recorder.Created().empty());
         EXPECT_EQ(recorder.Alive(), std::vector<HGDIOBJ>()) << "objects of the loading left behind";
         EXPECT_EQ(GetObjectType(handed), 0u) << "the logo handed over";
+    }
+}
+
+// ---- The hint window's close button ----
+
+// The three 16 x 16 pictures at 96 DPI, pixel for pixel: '.' the button's
+// face (idle) or the row's colour of the gradient (framed), 'x' the cross,
+// 'B' the frame.
+constexpr const char* kCloseNormal[16] = {
+    "................", "................", "................", "................",
+    "....x......x....", ".....x....x.....", "......x..x......", ".......xx.......",
+    ".......xx.......", "......x..x......", ".....x....x.....", "....x......x....",
+    "................", "................", "................", "................",
+};
+constexpr const char* kCloseActive[16] = {
+    "BBBBBBBBBBBBBBBB", "B..............B", "B..............B", "B..............B",
+    "B...x......x...B", "B....x....x....B", "B.....x..x.....B", "B......xx......B",
+    "B......xx......B", "B.....x..x.....B", "B....x....x....B", "B...x......x...B",
+    "B..............B", "B..............B", "B..............B", "BBBBBBBBBBBBBBBB",
+};
+constexpr const char* kCloseDown[16] = {
+    "BBBBBBBBBBBBBBBB", "B..............B", "B..............B", "B..............B",
+    "B..............B", "B....x......x..B", "B.....x....x...B", "B......x..x....B",
+    "B.......xx.....B", "B.......xx.....B", "B......x..x....B", "B.....x....x...B",
+    "B....x......x..B", "B..............B", "B..............B", "BBBBBBBBBBBBBBBB",
+};
+// The framed looks' rows 1 to 14, light blue at the top to lighter below.
+constexpr COLORREF kCloseGradient[14] = {
+    RGB(0x99, 0xC1, 0xF1), RGB(0x9D, 0xC4, 0xF2), RGB(0xA2, 0xC7, 0xF3), RGB(0xA6, 0xCA, 0xF4),
+    RGB(0xAB, 0xCC, 0xF5), RGB(0xAF, 0xCF, 0xF6), RGB(0xB3, 0xD2, 0xF7), RGB(0xB8, 0xD5, 0xF7),
+    RGB(0xBC, 0xD8, 0xF8), RGB(0xC0, 0xDB, 0xF9), RGB(0xC5, 0xDD, 0xFA), RGB(0xC9, 0xE0, 0xFB),
+    RGB(0xCE, 0xE3, 0xFC), RGB(0xD2, 0xE6, 0xFD),
+};
+
+COLORREF ToColorRef(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
+
+TEST(ClosePicture, At96DpiIsTheSixteenPixelDesignPixelForPixel) {
+    using crib::CloseLook;
+    const COLORREF face = RGB(0xCC, 0xC9, 0xBF), grey = RGB(0x62, 0x62, 0x62), blue = RGB(0x1C, 0x45, 0x92);
+    const struct {
+        const char* Name;
+        CloseLook Look;
+        const char* const* Rows;
+    } cases[] = {{"normal", CloseLook::Normal, kCloseNormal},
+                 {"active", CloseLook::Active, kCloseActive},
+                 {"down", CloseLook::Down, kCloseDown}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const tk::UniqueGdiObject picture = crib::DrawClosePicture(c.Look);
+        ASSERT_TRUE(picture);
+        BITMAP header = {};
+        ASSERT_TRUE(GetObjectW(picture.Get(), sizeof header, &header));
+        ASSERT_EQ(header.bmWidth, 16);
+        ASSERT_EQ(header.bmHeight, 16);
+        const std::vector<std::uint32_t> pixels = BitmapPixels(static_cast<HBITMAP>(picture.Get()), 16, 16);
+        const bool framed = c.Look != CloseLook::Normal;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const char mark = c.Rows[y][x];
+                const COLORREF expected = mark == 'B'   ? blue
+                                          : mark == 'x' ? (framed ? blue : grey)
+                                          : framed      ? kCloseGradient[y - 1]
+                                                        : face;
+                EXPECT_EQ(ToColorRef(pixels[static_cast<size_t>(y * 16 + x)]), expected) << x << "," << y;
+            }
     }
 }
 
