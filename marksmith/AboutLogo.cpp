@@ -14,7 +14,8 @@ tk::UniqueGdiObject LoadAboutLogo(int dpi) {
     tk::UniqueGdiObject drawn(
         LoadImageW(GetModuleHandleW(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
     const LogoSize size = LogoSizeFor(dpi);
-    if (size == LogoSize{LogoScaled(kLogoWidth, scale), LogoScaled(kLogoHeight, scale)} || !drawn) return drawn;
+    const LogoSize drawnSize{LogoScaled(kLogoWidth, scale), LogoScaled(kLogoHeight, scale)};
+    if (size == drawnSize || !drawn) return drawn;
 
     const tk::BitmapPixels pixels = tk::ReadBitmapPixels(static_cast<HBITMAP>(drawn.Get()));
     if (pixels.Argb.empty()) return tk::UniqueGdiObject();

@@ -404,7 +404,8 @@ TEST(AboutLogo, EachScaleIsABlueKeyboardWithSignsOnWhite) {
         for (int band = 0; band < 7; ++band) {
             int dark = 0;
             for (int y = 0; y < signRows; ++y)
-                for (int x = band * pitch; x < band * pitch + pitch; ++x) dark += Luminance(logo->At(x, y)) < 80;
+                for (int x = band * pitch; x < band * pitch + pitch; ++x)
+                    dark += Luminance(logo->At(x, y)) < 80;
             EXPECT_GT(dark * 100 * 100, 10 * file.Scale * file.Scale) << "band " << band;
         }
     }
@@ -480,8 +481,10 @@ TEST(AboutLogo, LargerScalesAreDrawnNotEnlarged) {
         for (int y = 0; y < file.Height; ++y)
             for (int x = 0; x < file.Width; ++x)
                 differing += logo->At(x, y) != small->At(x * 100 / file.Scale, y * 100 / file.Scale);
-        EXPECT_GT(differing * 10, file.Width * file.Height) << "more than a tenth unlike a pixel-copying stretch";
-        const double grown = double(darkPixels(*logo)) / darkPixels(*small), area = file.Scale * file.Scale / 1e4;
+        EXPECT_GT(differing * 10, file.Width * file.Height)
+            << "more than a tenth unlike a pixel-copying stretch";
+        const double grown = double(darkPixels(*logo)) / darkPixels(*small);
+        const double area = file.Scale * file.Scale / 1e4;
         EXPECT_GT(grown, area * 0.6) << "the ink of the signs grows with the area";
         EXPECT_LT(grown, area * 1.6);
     }
