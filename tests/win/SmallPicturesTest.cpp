@@ -4,7 +4,8 @@
 #include "core/Bitmap8.h"
 #include "core/LogoPicture.h"
 #include "core/TrayPicture.h"
-#include "crib/CribForm.h"
+#include "core/ClosePicture.h"
+#include "crib/ClosePicture.h"
 #include "marksmith/AboutLogo.h"
 #include "marksmith/TrayPictures.h"
 #include "tests/win/GdiRecorder.h"
@@ -22,6 +23,7 @@
 namespace marksmith {
 namespace {
 
+using crib::CloseLook;
 using testing::Canvas;
 using testing::GdiRecorder;
 
@@ -279,7 +281,6 @@ constexpr COLORREF kCloseGradient[14] = {
 COLORREF ToColorRef(std::uint32_t argb) { return RGB((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF); }
 
 TEST(ClosePicture, At96DpiIsTheSixteenPixelDesignPixelForPixel) {
-    using crib::CloseLook;
     const COLORREF face = RGB(0xCC, 0xC9, 0xBF), grey = RGB(0x62, 0x62, 0x62), blue = RGB(0x1C, 0x45, 0x92);
     const struct {
         const char* Name;
@@ -307,6 +308,44 @@ TEST(ClosePicture, At96DpiIsTheSixteenPixelDesignPixelForPixel) {
                                                         : face;
                 EXPECT_EQ(ToColorRef(pixels[static_cast<size_t>(y * 16 + x)]), expected) << x << "," << y;
             }
+    }
+}
+
+TEST(ClosePicture, AtEveryDpiIsTheDesignDrawnForIt) {
+    for (int dpi : {96, 120, 144, 168, 192, 240, 288, 0}) {
+        for (CloseLook look : {CloseLook::Normal, CloseLook::Active, CloseLook::Down}) {
+            SCOPED_TRACE(::testing::Message() << dpi << " DPI, look " << static_cast<int>(look));
+            const tk::UniqueGdiObject picture = crib::DrawClosePicture(look, dpi);
+            ASSERT_TRUE(picture);
+            const RgbaImage design = DrawClosePixels(look, dpi);
+            BITMAP header = {};
+            ASSERT_TRUE(GetObjectW(picture.Get(), sizeof header, &header));
+            ASSERT_EQ(header.bmWidth, design.Width);
+            ASSERT_EQ(header.bmHeight, design.Height);
+            const std::vector<std::uint32_t> pixels =
+                BitmapPixels(static_cast<HBITMAP>(picture.Get()), design.Width, design.Height);
+            int differing = 0;
+            for (size_t i = 0; i < pixels.size(); ++i)
+                differing += pixels[i] != (Argb(design.Pixels[i]) & 0xFFFFFF);
+            EXPECT_EQ(differing, 0) << "pixels unlike the design, or with alpha";
+        }
+    }
+}
+
+TEST(SmallPictureHandles, ClosePicturesLeaveNoGdiObjectBehind) {
+    for (int dpi : {96, 192}) {
+        SCOPED_TRACE(::testing::Message() << dpi << " DPI");
+        GdiRecorder recorder;
+        ASSERT_TRUE(recorder.Installed());
+        std::vector<HGDIOBJ> handed;
+        for (CloseLook look : {CloseLook::Normal, CloseLook::Active, CloseLook::Down}) {
+            const tk::UniqueGdiObject picture = crib::DrawClosePicture(look, dpi);
+            handed.push_back(picture.Get());
+            ASSERT_EQ(GetObjectType(handed.back()), static_cast<DWORD>(OBJ_BITMAP));
+        }
+        EXPECT_EQ(recorder.Created().size(), 3u);
+        EXPECT_EQ(recorder.Alive(), std::vector<HGDIOBJ>());
+        for (HGDIOBJ picture : handed) EXPECT_EQ(GetObjectType(picture), 0u);
     }
 }
 
