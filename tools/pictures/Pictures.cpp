@@ -1,18 +1,23 @@
 // Draws the program's small pictures: the tray icon's image list at 16
 // pixels, the program icon and the About box logo at 100, 150 and 200 %; or
-// a preview of the tray pictures at every size the program draws them.
+// previews of the pictures the programs make at run time (the tray pictures
+// at every size, the hint window's close button and the About logo at every
+// DPI, the logo from the committed files).
 //
 //   pictures TRAY.bmp ICON.ico LOGO.bmp LOGO150.bmp LOGO200.bmp [FONT_DIR]
-//   pictures --tray-preview PREVIEW.png
+//   pictures --preview TRAY.png CLOSE.png LOGOS.png LOGO.bmp LOGO150.bmp LOGO200.bmp
 #include "Png.h"
 #include "core/Bitmap8.h"
+#include "core/ClosePicture.h"
 #include "core/LogoPicture.h"
 #include "core/TrayPicture.h"
 #include "tools/common/Font.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -66,26 +71,77 @@ std::string DrawLogo(Font& regular, Font& bold, int scale) {
     return EncodeBmp(Quantise(canvas, palette), 4);
 }
 
-// Every tray picture size the shell asks for from 100 % to 400 %, typing on
-// above typing off, 8 pixels apart on a transparent ground.
-std::string DrawTrayPreview() {
-    constexpr int kSizes[] = {16, 20, 24, 28, 32, 36, 40, 44, 48, 56, 64};
-    constexpr int kSpace = 8;
-    int width = kSpace;
-    for (int size : kSizes) width += size + kSpace;
-    RgbaImage preview(width, 2 * 64 + 3 * kSpace);
-    int left = kSpace;
-    for (int size : kSizes) {
-        int top = kSpace;
-        for (const KeyboardColours& colours : {tray_colours::kTypingOn, tray_colours::kTypingOff}) {
-            const RgbaImage picture = DrawTrayPicture(size, colours);
-            for (int y = 0; y < size; ++y)
-                for (int x = 0; x < size; ++x) preview.At(left + x, top + y) = picture.At(x, y);
-            top += 64 + kSpace;
-        }
-        left += size + kSpace;
+// Pictures side by side, `kSpace` pixels apart and from the edges, one row
+// per list, on a transparent ground: what the previews are made of.
+constexpr int kSpace = 8;
+RgbaImage Rows(const std::vector<std::vector<RgbaImage>>& rows) {
+    int width = 0, height = kSpace;
+    for (const auto& row : rows) {
+        int rowWidth = kSpace, rowHeight = 0;
+        for (const RgbaImage& picture : row)
+            rowWidth += picture.Width + kSpace, rowHeight = std::max(rowHeight, picture.Height);
+        width = std::max(width, rowWidth), height += rowHeight + kSpace;
     }
-    return EncodePng(preview);
+    RgbaImage sheet(width, height);
+    int top = kSpace;
+    for (const auto& row : rows) {
+        int left = kSpace, rowHeight = 0;
+        for (const RgbaImage& picture : row) {
+            for (int y = 0; y < picture.Height; ++y)
+                for (int x = 0; x < picture.Width; ++x) sheet.At(left + x, top + y) = picture.At(x, y);
+            left += picture.Width + kSpace, rowHeight = std::max(rowHeight, picture.Height);
+        }
+        top += rowHeight + kSpace;
+    }
+    return sheet;
+}
+
+// The tray pictures at every small-icon size from 100 % to 400 %, typing on
+// above typing off, as the program draws them at run time.
+std::string DrawTrayPreview() {
+    std::vector<std::vector<RgbaImage>> rows(2);
+    for (int size : {16, 20, 24, 28, 32, 36, 40, 44, 48, 56, 64}) {
+        rows[0].push_back(DrawTrayPicture(size, tray_colours::kTypingOn));
+        rows[1].push_back(DrawTrayPicture(size, tray_colours::kTypingOff));
+    }
+    return EncodePng(Rows(rows));
+}
+
+// The close button's three looks at 96 to 288 DPI.
+std::string DrawClosePreview() {
+    std::vector<std::vector<RgbaImage>> rows;
+    for (CloseLook look : {CloseLook::Normal, CloseLook::Active, CloseLook::Down}) {
+        rows.emplace_back();
+        for (int dpi : {96, 120, 144, 168, 192, 240, 288}) rows.back().push_back(DrawClosePixels(look, dpi));
+    }
+    return EncodePng(Rows(rows));
+}
+
+// The About logo as the main program makes it for 96 to 240 DPI (each from
+// the committed file LoadAboutLogo takes it from), on a transparent ground.
+std::string DrawLogoPreview(const char* const files[3]) {
+    std::vector<RgbaImage> drawn;
+    for (int i = 0; i < 3; ++i) {
+        std::ifstream in(files[i], std::ios::binary);
+        std::ostringstream content;
+        content << in.rdbuf();
+        const auto bmp = DecodeBmp(content.str());
+        if (!bmp) throw std::runtime_error(std::string("cannot read ") + files[i]);
+        RgbaImage logo(bmp->Image.Width, bmp->Image.Height);
+        for (int y = 0; y < logo.Height; ++y)
+            for (int x = 0; x < logo.Width; ++x) {
+                const Rgb c = bmp->Image.At(x, y);
+                logo.At(x, y) = {c.R, c.G, c.B, 255};
+            }
+        drawn.push_back(std::move(logo));
+    }
+    std::vector<std::vector<RgbaImage>> rows(1);
+    for (int dpi : {96, 120, 144, 168, 192, 240}) {
+        const int scale = LogoScaleFor(dpi);
+        const size_t index = scale == 100 ? 0 : scale == 150 ? 1 : 2;
+        rows[0].push_back(FitLogo(drawn[index], LogoSizeFor(dpi)));
+    }
+    return EncodePng(Rows(rows));
 }
 
 void Write(const char* path, const std::string& content) {
@@ -98,9 +154,11 @@ void Write(const char* path, const std::string& content) {
 }  // namespace marksmith
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--tray-preview") {
+    if (argc == 8 && std::string(argv[1]) == "--preview") {
         try {
             marksmith::Write(argv[2], marksmith::DrawTrayPreview());
+            marksmith::Write(argv[3], marksmith::DrawClosePreview());
+            marksmith::Write(argv[4], marksmith::DrawLogoPreview(argv + 5));
         } catch (const std::exception& error) {
             std::fprintf(stderr, "pictures: %s\n", error.what());
             return 1;
@@ -109,7 +167,7 @@ int main(int argc, char** argv) {
     }
     if (argc < 6) {
         std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp LOGO150.bmp LOGO200.bmp [FONT_DIR]\n"
-                   "       pictures --tray-preview PREVIEW.png\n",
+                   "       pictures --preview TRAY.png CLOSE.png LOGOS.png LOGO.bmp LOGO150.bmp LOGO200.bmp\n",
                    stderr);
         return 64;
     }
