@@ -167,7 +167,8 @@ int main(int argc, char** argv) {
     }
     if (argc < 6) {
         std::fputs("usage: pictures TRAY.bmp ICON.ico LOGO.bmp LOGO150.bmp LOGO200.bmp [FONT_DIR]\n"
-                   "       pictures --preview TRAY.png CLOSE.png LOGOS.png LOGO.bmp LOGO150.bmp LOGO200.bmp\n",
+                   "       pictures --preview TRAY.png CLOSE.png LOGOS.png"
+                   " LOGO.bmp LOGO150.bmp LOGO200.bmp\n",
                    stderr);
         return 64;
     }
