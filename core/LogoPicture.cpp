@@ -4,15 +4,17 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <iterator>
+#include <stdexcept>
 
 namespace marksmith {
 namespace {
 
 // Few keys, so that each sign is large enough to read at 1:1.
 constexpr int kKeyWidth = 12, kKeyHeight = 14, kGap = 2;
-constexpr int kKeysLeft = 1, kKeysTop = 1;
 constexpr int kColumns = 7, kSignRows = 2;
 constexpr int kBodyRadius = 4;
+constexpr int kMaxDpi = 480;
 
 constexpr const char* kSigns[kSignRows][kColumns] = {
     {"“", "”", "«", "»", "©", "®", "™"},
@@ -28,49 +30,87 @@ Rgb Mix(Rgb under, Rgb over, int alpha) {
 
 }  // namespace
 
-std::vector<LogoKey> LogoKeys() {
+std::vector<LogoKey> LogoKeys(int scale) {
+    const int keyWidth = LogoScaled(kKeyWidth, scale), keyHeight = LogoScaled(kKeyHeight, scale),
+              gap = LogoScaled(kGap, scale);
+    // The keyboard in the middle; an odd pixel to spare goes right and below.
+    const int keysLeft = (LogoScaled(kLogoWidth, scale) - kColumns * (keyWidth + gap) + gap) / 2;
+    const int keysTop = (LogoScaled(kLogoHeight, scale) - (kSignRows + 1) * (keyHeight + gap) + gap) / 2;
     std::vector<LogoKey> keys;
     for (int row = 0; row < kSignRows; ++row) {
-        const int top = kKeysTop + row * (kKeyHeight + kGap);
+        const int top = keysTop + row * (keyHeight + gap);
         for (int column = 0; column < kColumns; ++column) {
-            const int left = kKeysLeft + column * (kKeyWidth + kGap);
-            keys.push_back(
-                {left, top, left + kKeyWidth - 1, top + kKeyHeight - 1, kSigns[row][column], false});
+            const int left = keysLeft + column * (keyWidth + gap);
+            keys.push_back({left, top, left + keyWidth - 1, top + keyHeight - 1, kSigns[row][column], false});
         }
     }
     // Ctrl, the space bar and Ctrl span the rows above; each Ctrl is two keys wide.
-    const int top = kKeysTop + kSignRows * (kKeyHeight + kGap), bottom = top + kKeyHeight - 1;
-    const int ctrlWidth = 2 * kKeyWidth + kGap;
-    const int right = kKeysLeft + kColumns * (kKeyWidth + kGap) - kGap - 1;
-    keys.push_back({kKeysLeft, top, kKeysLeft + ctrlWidth - 1, bottom, "Ctrl", true});
-    keys.push_back({kKeysLeft + ctrlWidth + kGap, top, right - ctrlWidth - kGap, bottom, "", false});
+    const int top = keysTop + kSignRows * (keyHeight + gap), bottom = top + keyHeight - 1;
+    const int ctrlWidth = 2 * keyWidth + gap;
+    const int right = keysLeft + kColumns * (keyWidth + gap) - gap - 1;
+    keys.push_back({keysLeft, top, keysLeft + ctrlWidth - 1, bottom, "Ctrl", true});
+    keys.push_back({keysLeft + ctrlWidth + gap, top, right - ctrlWidth - gap, bottom, "", false});
     keys.push_back({right - ctrlWidth + 1, top, right, bottom, "Ctrl", true});
     return keys;
 }
 
-Canvas DrawLogoKeyboard() {
+int LogoKeySide(int scale) { return LogoScaled(1, scale); }
+
+Canvas DrawLogoKeyboard(int scale) {
     using namespace logo_colours;
-    Canvas canvas(kLogoWidth, kLogoHeight, kWhite);
+    const int width = LogoScaled(kLogoWidth, scale), height = LogoScaled(kLogoHeight, scale);
+    Canvas canvas(width, height, kWhite);
     // The body's corners are rounded and blended into the white.
-    const RoundedBox body{0, 0, kLogoWidth, kLogoHeight, kBodyRadius};
+    const RoundedBox body{0, 0, double(width), double(height), double(LogoScaled(kBodyRadius, scale))};
     constexpr int kSamples = 8;
-    for (int y = 0; y < kLogoHeight; ++y)
-        for (int x = 0; x < kLogoWidth; ++x) {
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
             int covered = 0;
             for (int sy = 0; sy < kSamples; ++sy)
                 for (int sx = 0; sx < kSamples; ++sx)
                     covered += body.Contains(x + (sx + 0.5) / kSamples, y + (sy + 0.5) / kSamples);
             canvas.Blend(x, y, kBody, covered * 255 / (kSamples * kSamples));
         }
-    for (const LogoKey& key : LogoKeys()) {
+    const int side = LogoKeySide(scale);
+    for (const LogoKey& key : LogoKeys(scale)) {
         const Rgb face = key.Modifier ? kModifierFace : kFace, shade = key.Modifier ? kModifierShade : kShade;
         for (int y = key.Top; y <= key.Bottom; ++y)
             for (int x = key.Left; x <= key.Right; ++x) {
-                const bool corner = (x == key.Left || x == key.Right) && (y == key.Top || y == key.Bottom);
-                if (!corner) canvas.At(x, y) = y == key.Bottom ? shade : face;
+                const int dx = std::min(x - key.Left, key.Right - x);
+                const int dy = std::min(y - key.Top, key.Bottom - y);
+                if (dx + dy >= side) canvas.At(x, y) = y > key.Bottom - side ? shade : face;
             }
     }
     return canvas;
+}
+
+LogoSize LogoSizeFor(int dpi) {
+    if (dpi < 1) dpi = 96;
+    dpi = std::min(dpi, kMaxDpi);
+    return {(kLogoWidth * dpi + 48) / 96, (kLogoHeight * dpi + 48) / 96};
+}
+
+int LogoScaleFor(int dpi) {
+    const LogoSize size = LogoSizeFor(dpi);
+    for (int scale : kLogoScales)
+        if (LogoScaled(kLogoWidth, scale) >= size.Width && LogoScaled(kLogoHeight, scale) >= size.Height)
+            return scale;
+    return kLogoScales[std::size(kLogoScales) - 1];
+}
+
+RgbaImage FitLogo(const RgbaImage& logo, LogoSize size) {
+    if (size.Width < 1 || size.Height < 1) throw std::invalid_argument("a logo of no pixels");
+    if (size.Width <= logo.Width && size.Height <= logo.Height)
+        return ScaleDown(logo, size.Width, size.Height);
+    RgbaImage placed(size.Width, size.Height);
+    for (Rgba& pixel : placed.Pixels)
+        pixel = {logo_colours::kWhite.R, logo_colours::kWhite.G, logo_colours::kWhite.B, 255};
+    const int left = (size.Width - logo.Width) / 2, top = (size.Height - logo.Height) / 2;
+    for (int y = 0; y < logo.Height; ++y)
+        for (int x = 0; x < logo.Width; ++x)
+            if (x + left >= 0 && x + left < size.Width && y + top >= 0 && y + top < size.Height)
+                placed.At(x + left, y + top) = logo.At(x, y);
+    return placed;
 }
 
 std::vector<Rgb> LogoPalette() {

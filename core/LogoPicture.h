@@ -27,16 +27,43 @@ inline constexpr int kLogoHeight = 48;
 inline constexpr int kLogoSignSize = 14;  // pixels to the em, at most
 inline constexpr int kLogoLabelSize = 9;
 
+// The scales the logo is drawn at, in percent: 98 × 48, 147 × 72, 196 × 96.
+inline constexpr int kLogoScales[] = {100, 150, 200};
+
+// A figure of the 100 % logo at a scale in percent, rounded half up.
+constexpr int LogoScaled(int figure, int scale) { return (figure * scale + 50) / 100; }
+
 struct LogoKey {
-    int Left, Top, Right, Bottom;  // inclusive; the bottom row is the key's side
+    int Left, Top, Right, Bottom;  // inclusive; the lowest rows are the key's side
     const char* Sign;              // UTF-8; empty on the space bar
     bool Modifier;                 // a Ctrl key, labelled in words
 };
 
-std::vector<LogoKey> LogoKeys();
+// The keys of the logo drawn at a scale of kLogoScales: the 100 % design's
+// figures scaled, the keyboard centred in the picture.
+std::vector<LogoKey> LogoKeys(int scale = 100);
+// The rows of a key's side and the pixels cut off at each key corner (the
+// corner pixel at 100 %, a chamfer above).
+int LogoKeySide(int scale);
 
-// The body and the keys without their signs.
-Canvas DrawLogoKeyboard();
+// The body and the keys without their signs, LogoScaled(kLogoWidth, scale) ×
+// LogoScaled(kLogoHeight, scale).
+Canvas DrawLogoKeyboard(int scale = 100);
+
+// The logo's size in the About box on a display of dpi (96 is 100 %): 98 × 48
+// scaled and rounded. A dpi below 1 counts as 96, one above 480 (500 %) as 480.
+struct LogoSize {
+    int Width, Height;
+    bool operator==(const LogoSize&) const = default;
+};
+LogoSize LogoSizeFor(int dpi);
+// The drawn scale the logo for dpi comes from: the one of that size, else the
+// next larger one, made smaller; above 200 % the 200 % one, never enlarged.
+int LogoScaleFor(int dpi);
+// A drawn logo made the given size: averaged down when smaller (ScaleDown);
+// when larger, centred at its own size on the logo's white ground, which is
+// the About box's too, so the box keeps its layout and nothing is blurred.
+RgbaImage FitLogo(const RgbaImage& logo, LogoSize size);
 
 // Every colour the finished logo may hold: the fixed ones and the blends of
 // their edges, 16 at most.

@@ -48,12 +48,34 @@ struct KeyboardDesign {
     std::array<std::array<std::uint8_t, 16>, 6> Rows;
 };
 
-// The designs, smallest first: 16, 24, 32, 48 and 256 pixels.
+// The designs, smallest first: 16, 20, 24, 28, 32, 40, 48 and 256 pixels,
+// the small-icon sizes from 100 % to 300 % and the large icon.
 std::span<const KeyboardDesign> KeyboardDesigns();
 // Throws std::invalid_argument for a size without a design.
 const KeyboardDesign& KeyboardDesignFor(int size);
 
 RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colours);
+// The design's shapes scaled to size × size, 64 samples a pixel: what its
+// picture averaged over each pixel's area would show, without drawing it whole.
+RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colours, int size);
+
+// The side of the tray picture made for a small-icon size the system asks
+// for: the size itself from 1 to 256 pixels; 16, the size at 96 DPI, below 1
+// (a failed metric); 256, the largest design, above it.
+int TrayPictureSize(int requested);
+// The design a tray picture of TrayPictureSize(requested) pixels comes
+// from: the one of that size, else the next larger one, scaled down; never a
+// smaller one scaled up.
+const KeyboardDesign& TrayDesignFor(int requested);
+// The tray picture of TrayPictureSize(requested) pixels: the design of that
+// size as drawn; else the next larger whole-pixel design averaged down
+// (ScaleDown); above 48 pixels the 256-pixel design drawn at the size.
+RgbaImage DrawTrayPicture(int requested, const KeyboardColours& colours);
+
+// The picture made smaller, each pixel the average of the area it covers
+// (colours weighted by alpha, so a transparent pixel's colour never shows).
+// Throws std::invalid_argument for a size larger than the picture's or below 1.
+RgbaImage ScaleDown(const RgbaImage& image, int width, int height);
 
 // The tray icon's image list: picture 0 (typing on) and picture 1 (typing
 // off), 16 × 16 each, side by side. Pixels are opaque or fully transparent.

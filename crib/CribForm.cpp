@@ -1,11 +1,11 @@
 #include "CribForm.h"
 
+#include "ClosePicture.h"
 #include "Entry.h"
 #include "common/SettingsFile.h"
 #include "core/Settings.h"
 #include "toolkit/Application.h"
 
-#include <array>
 #include <vector>
 
 namespace marksmith::crib {
@@ -20,15 +20,6 @@ constexpr int kClientWidth = 593, kClientHeight = 208;
 
 // The form whose hand-back follows the foreground; the hooks' callbacks have no context.
 TfrmCrib* g_hooked = nullptr;
-
-struct Rgb {
-    int R, G, B;
-};
-
-Rgb Mix(Rgb from, Rgb to, int step, int steps) {
-    auto channel = [&](int a, int b) { return (a * (steps - step) + b * step + steps / 2) / steps; };
-    return {channel(from.R, to.R), channel(from.G, to.G), channel(from.B, to.B)};
-}
 
 std::vector<ScreenRect> MonitorWorkAreas() {
     std::vector<ScreenRect> areas;
@@ -53,47 +44,6 @@ std::vector<ScreenRect> MonitorWorkAreas() {
 }
 
 }  // namespace
-
-tk::UniqueGdiObject DrawClosePicture(CloseLook look) {
-    constexpr int kSize = 16;
-    constexpr Rgb kFace = {0xCC, 0xC9, 0xBF}, kGreyCross = {0x62, 0x62, 0x62}, kBlue = {0x1C, 0x45, 0x92},
-                  kGradientTop = {0x99, 0xC1, 0xF1}, kGradientBottom = {0xD2, 0xE6, 0xFD};
-    std::array<Rgb, kSize * kSize> pixels;
-    const bool framed = look != CloseLook::Normal;
-    for (int y = 0; y < kSize; ++y) {
-        for (int x = 0; x < kSize; ++x) {
-            Rgb& pixel = pixels[y * kSize + x];
-            if (!framed)
-                pixel = kFace;
-            else if (x == 0 || y == 0 || x == kSize - 1 || y == kSize - 1)
-                pixel = kBlue;
-            else  // the rows inside the frame, from the top colour to the bottom one
-                pixel = Mix(kGradientTop, kGradientBottom, y - 1, kSize - 3);
-        }
-    }
-    // Two diagonals of eight pixels, one pixel right and down while pressed.
-    const int shift = look == CloseLook::Down ? 1 : 0;
-    for (int i = 0; i < 8; ++i) {
-        const Rgb cross = framed ? kBlue : kGreyCross;
-        pixels[(4 + i + shift) * kSize + 4 + i + shift] = cross;
-        pixels[(4 + i + shift) * kSize + 11 - i + shift] = cross;
-    }
-
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = kSize;
-    info.bmiHeader.biHeight = -kSize;  // top-down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    tk::UniqueGdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap) return bitmap;
-    auto* out = static_cast<DWORD*>(bits);
-    for (size_t i = 0; i < pixels.size(); ++i)
-        out[i] = static_cast<DWORD>((pixels[i].R << 16) | (pixels[i].G << 8) | pixels[i].B);
-    return bitmap;
-}
 
 TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtStart)) {
     CreateForm(L"TfrmCrib", WS_POPUP, WS_EX_LAYERED, kClientWidth, kClientHeight);
@@ -143,9 +93,10 @@ void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
         imgCrib.SetPicture(static_cast<HBITMAP>(
             LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
-        btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal).Get()));
-        btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down).Get()));
-        btnClose.SetBmpActive(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Active).Get()));
+        const int dpi = static_cast<int>(Dpi());
+        btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
+        btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down, dpi).Get()));
+        btnClose.SetBmpActive(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Active, dpi).Get()));
         pictureDpi_ = Dpi();
     }
     imgCrib.MoveTo(0, 0);

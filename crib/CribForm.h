@@ -77,8 +77,4 @@ private:
 
 extern TfrmCrib* frmCrib;
 
-// The close button's pictures, 16 x 16: idle, under the pointer, pressed.
-enum class CloseLook { Normal, Active, Down };
-tk::UniqueGdiObject DrawClosePicture(CloseLook look);
-
 }  // namespace marksmith::crib

@@ -1,5 +1,7 @@
 #include "AboutForm.h"
 
+#include "AboutLogo.h"
+
 namespace marksmith {
 
 TfrmAbout* frmAbout = nullptr;
@@ -95,8 +97,7 @@ void TfrmAbout::PlaceCreditLinks() {
 void TfrmAbout::Layout() {
     pnlAboutTop.SetBounds(0, 0, Scaled(354), Scaled(61));
     if (logoDpi_ != Dpi()) {
-        imgLogo.SetPicture(static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), L"LOGO", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        imgLogo.SetPicture(static_cast<HBITMAP>(LoadAboutLogo(static_cast<int>(Dpi())).Release()));
         logoDpi_ = Dpi();
     }
     imgLogo.MoveTo(Scaled(20), Scaled(6));

@@ -4,11 +4,13 @@
 #include "CharMap.h"
 #include "Settings.h"
 #include "SettingsForm.h"
+#include "TrayPictures.h"
 #include "common/SettingsFile.h"
 #include "core/KeyNames.h"
 #include "core/KeySnare.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
+#include "toolkit/Dpi.h"
 #include "toolkit/Library.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
@@ -28,8 +30,6 @@ namespace {
 
 constexpr WPARAM kCloseRequest = 666;
 constexpr int kPictureOn = 0, kPictureOff = 1;
-// The tray pictures' strip: magenta marks the transparent pixels.
-constexpr COLORREF kTrayMask = RGB(255, 0, 255);
 
 }  // namespace
 
@@ -51,8 +51,13 @@ TfrmMain::TfrmMain() {
     // A hidden top-level window, not a message-only one: it must receive broadcasts.
     CreateHandle(L"TfrmMain", L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
 
-    ImageListIcons.AddMasked(GetModuleHandleW(nullptr), L"TRAYICONS", kTrayMask);
+    // At the size the shell asks for: a picture scaled by the shell is blurred.
+    ImageListIcons = MakeTrayImageList(tk::SystemMetric(SM_CXSMICON, tk::SystemDpi()));
     TrayIcon.Images = &ImageListIcons;
+    TrayIcon.OnDpiChanged = [this](UINT dpi) {
+        ImageListIcons = MakeTrayImageList(tk::SystemMetric(SM_CXSMICON, dpi));
+        TrayIcon.SetImageIndex(TrayIcon.ImageIndex());
+    };
     TrayIcon.Menu = &PopupMenuTray;
     TrayIcon.OnDblClick = [this] { TrayIconDblClick(); };
     // taskkill without /f closes every window of ours, the icon's own first:

@@ -78,7 +78,7 @@ public:
     // The action list, in its order.
     tk::Action actExit, actAbout, actSettings, actActivate, actHomePage, actShowKbd, actHelp, actFindUpdates;
     tk::PopupMenu PopupMenuTray;
-    tk::ImageList ImageListIcons{16, 16};
+    tk::ImageList ImageListIcons{16, 16};  // made anew at the small-icon size
     tk::TrayIcon TrayIcon;
     HotKeyCombination EnableHotKey;
 

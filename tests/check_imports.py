@@ -70,13 +70,13 @@ WINDOWS_7 = {
         PeekMessageW
     """,
     "gdi32.dll": """
-        BitBlt CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW CreateSolidBrush DeleteDC
-        DeleteObject GdiTransparentBlt GetDeviceCaps GetObjectW GetPixel GetTextExtentPoint32W GetTextMetricsW
-        IntersectClipRect RestoreDC SaveDC SelectObject SetBkColor SetBkMode SetTextColor SetViewportOrgEx
-        TextOutW
+        BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW
+        CreateSolidBrush DeleteDC DeleteObject GdiTransparentBlt GetDeviceCaps GetDIBits GetObjectW GetPixel
+        GetTextExtentPoint32W GetTextMetricsW IntersectClipRect RestoreDC SaveDC SelectObject SetBkColor
+        SetBkMode SetTextColor SetViewportOrgEx TextOutW
     """,
     "comctl32.dll": """
-        DefSubclassProc ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_GetIcon
+        DefSubclassProc ImageList_Add ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_GetIcon
         RemoveWindowSubclass SetWindowSubclass
     """,
     "shell32.dll": "ShellExecuteExW Shell_NotifyIconW",

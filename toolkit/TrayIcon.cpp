@@ -139,6 +139,10 @@ LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         Add(true);
         return 0;
     }
+    if (message == WM_DPICHANGED) {
+        if (OnDpiChanged) OnDpiChanged(LOWORD(wParam));
+        return 0;
+    }
     if (message == WM_CLOSE) {
         // Passed on, this would destroy the window and leave the icon behind.
         if (OnClose) OnClose();

@@ -43,6 +43,9 @@ public:
     std::function<void()> OnDblClick;
     // WM_CLOSE reached the icon's window (taskkill sends it to every window).
     std::function<void()> OnClose;
+    // The primary monitor's scale changed (its hidden window hears of it):
+    // the shell now asks for pictures of another size.
+    std::function<void(UINT dpi)> OnDpiChanged;
 
     void SetImageIndex(int index);
     int ImageIndex() const { return imageIndex_; }

@@ -1,6 +1,8 @@
-// Checks the committed tray pictures, program icon and About logo: their file
-// formats, and what each picture must show, read from the files alone.
+// Checks the committed tray pictures, program icon and About logos: their
+// file formats, and what each picture must show, read from the files alone.
 #include "core/Bitmap8.h"
+#include "core/LogoPicture.h"
+#include "tests/core/KeyboardLook.h"
 
 #include <gtest/gtest.h>
 
@@ -44,7 +46,7 @@ std::uint32_t Be32(const std::string& data, size_t at) {
 constexpr Rgb kMagenta{0xFF, 0x00, 0xFF};
 constexpr Rgb kWhite{0xFF, 0xFF, 0xFF};
 
-bool IsBlue(Rgb c) { return c.B >= c.R + 40 && c.B >= c.G; }
+using testing::IsBlue;
 // Blue in hue, however light: the logo's key faces are a blue-tinted white.
 bool IsBluish(Rgb c) { return c.B >= c.R + 10 && c.B >= c.G; }
 bool IsGrey(Rgb c) { return c.R == c.G && c.G == c.B; }
@@ -317,36 +319,7 @@ TEST_F(ProgramIcon, EachSmallSizeShowsAKeyboardDesignedForIt) {
     for (int i = 0; i < 4; ++i) {
         const int size = kIconSizes[i];
         SCOPED_TRACE(::testing::Message() << size << " px");
-        const RgbaImage image = Pixels(i);
-        int left = size, right = -1, top = size, bottom = -1, partial = 0, blue = 0;
-        std::vector<bool> markRow(static_cast<size_t>(size));
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                const Rgba& p = image.At(x, y);
-                if (p.A == 0) continue;
-                partial += p.A != 255;
-                left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
-                bottom = std::max(bottom, y);
-                if (p.R == 255 && p.G == 255 && p.B == 255) markRow[static_cast<size_t>(y)] = true;
-                blue += IsBlue({p.R, p.G, p.B});
-            }
-        const int width = right - left + 1, height = bottom - top + 1;
-        EXPECT_GE(width, size - 2) << "the body spans the picture";
-        EXPECT_GE(height * 10, width * 5) << "about 16:9";
-        EXPECT_LE(height * 10, width * 7);
-        EXPECT_LE(std::abs(top - (size - 1 - bottom)), 1) << "centred";
-        EXPECT_LT(image.At(left, top).A, 255) << "rounded or cut corner";
-        EXPECT_LT(image.At(right, bottom).A, 255);
-        EXPECT_GT(blue, width * height / 3);
-        // Crisp up to 32 pixels; rounded, anti-aliased corners at 48.
-        if (size <= 32) {
-            EXPECT_EQ(partial, 0);
-        } else {
-            EXPECT_GT(partial, 0);
-        }
-        int rows = 0;
-        for (int y = 0; y < size; ++y)
-            rows += markRow[static_cast<size_t>(y)] && (y == 0 || !markRow[static_cast<size_t>(y - 1)]);
+        const int rows = testing::ExpectKeyboardDesignedFor(Pixels(i), size);
         EXPECT_GE(rows, std::max(3, previousRows)) << "rows of keys never fewer than at a smaller size";
         previousRows = rows;
     }
@@ -369,43 +342,151 @@ TEST_F(ProgramIcon, Its16PixelPictureIsTheTypingOnTrayPicture) {
         }
 }
 
-// ---- The About logo ----
+// ---- The About logo, at 100, 150 and 200 % ----
 
-TEST(AboutLogo, Is98By48In16ColoursUncompressed) {
-    const std::string file = ReadFile(MARKSMITH_LOGO);
-    const auto info = DecodeBmp(file);
-    ASSERT_TRUE(info) << "cannot read " << MARKSMITH_LOGO;
-    EXPECT_EQ(info->Image.Width, 98);
-    EXPECT_EQ(info->Image.Height, 48);
-    EXPECT_EQ(info->BitsPerPixel, 4);
-    EXPECT_EQ(info->Compression, 0u);
-    EXPECT_LE(info->Image.Palette.size(), 16u);
+// Each logo and the figures of its design, written out here: the 100 % ones
+// scaled, the keyboard centred (an odd pixel to spare right and below).
+struct LogoFile {
+    const char* Path;
+    int Scale;
+    int Width, Height;
+    int KeyWidth, KeyHeight, Gap;
+    int KeysLeft, KeysTop;
+    int Side;  // rows of a key's side below its face
+};
+constexpr LogoFile kLogos[] = {
+    {MARKSMITH_LOGO, 100, 98, 48, 12, 14, 2, 1, 1, 1},
+    {MARKSMITH_LOGO150, 150, 147, 72, 18, 21, 3, 1, 1, 2},
+    {MARKSMITH_LOGO200, 200, 196, 96, 24, 28, 4, 2, 2, 2},
+};
+
+std::optional<Bitmap8> ReadLogo(const LogoFile& logo) {
+    const auto info = DecodeBmp(ReadFile(logo.Path));
+    if (!info) return std::nullopt;
+    return info->Image;
 }
 
-TEST(AboutLogo, IsABlueKeyboardWithSignsOnWhite) {
-    const auto info = DecodeBmp(ReadFile(MARKSMITH_LOGO));
-    ASSERT_TRUE(info);
-    const Bitmap8& logo = info->Image;
-    for (auto [x, y] : {std::pair{0, 0}, {97, 0}, {0, 47}, {97, 47}})
-        EXPECT_EQ(logo.At(x, y), kWhite) << x << "," << y;
-    int ink = 0, blue = 0;
-    std::set<std::uint32_t> blues;
-    for (int y = 0; y < 48; ++y)
-        for (int x = 0; x < 98; ++x) {
-            const Rgb c = logo.At(x, y);
-            if (c == kWhite) continue;
-            ++ink;
-            if (IsBluish(c)) ++blue, blues.insert((c.R << 16) | (c.G << 8) | c.B);
+TEST(AboutLogo, EachScaleIsItsSizeIn16ColoursUncompressed) {
+    for (const LogoFile& logo : kLogos) {
+        SCOPED_TRACE(logo.Path);
+        const auto info = DecodeBmp(ReadFile(logo.Path));
+        ASSERT_TRUE(info) << "cannot read it";
+        EXPECT_EQ(info->Image.Width, logo.Width);
+        EXPECT_EQ(info->Image.Height, logo.Height);
+        EXPECT_EQ(info->BitsPerPixel, 4);
+        EXPECT_EQ(info->Compression, 0u);
+        EXPECT_LE(info->Image.Palette.size(), 16u);
+    }
+}
+
+TEST(AboutLogo, EachScaleIsABlueKeyboardWithSignsOnWhite) {
+    for (const LogoFile& file : kLogos) {
+        SCOPED_TRACE(file.Path);
+        const auto logo = ReadLogo(file);
+        ASSERT_TRUE(logo && logo->Width == file.Width && logo->Height == file.Height);
+        const int right = file.Width - 1, bottom = file.Height - 1;
+        for (auto [x, y] : {std::pair{0, 0}, {right, 0}, {0, bottom}, {right, bottom}})
+            EXPECT_EQ(logo->At(x, y), kWhite) << x << "," << y;
+        int ink = 0, blue = 0;
+        std::set<std::uint32_t> blues;
+        for (int y = 0; y < file.Height; ++y)
+            for (int x = 0; x < file.Width; ++x) {
+                const Rgb c = logo->At(x, y);
+                if (c == kWhite) continue;
+                ++ink;
+                if (IsBluish(c)) ++blue, blues.insert((c.R << 16) | (c.G << 8) | c.B);
+            }
+        EXPECT_GT(ink, file.Width * file.Height / 2) << "the keyboard fills the logo";
+        EXPECT_GT(blue * 10, ink * 9) << "mostly blue";
+        EXPECT_GE(blues.size(), 4u) << "in several shades";
+        // Dark signs on the keys across the whole width, above the space bar row.
+        const int pitch = file.KeyWidth + file.Gap, signRows = 2 * (file.KeyHeight + file.Gap);
+        for (int band = 0; band < 7; ++band) {
+            int dark = 0;
+            for (int y = 0; y < signRows; ++y)
+                for (int x = band * pitch; x < band * pitch + pitch; ++x)
+                    dark += Luminance(logo->At(x, y)) < 80;
+            EXPECT_GT(dark * 100 * 100, 10 * file.Scale * file.Scale) << "band " << band;
         }
-    EXPECT_GT(ink, 98 * 48 / 2) << "the keyboard fills the logo";
-    EXPECT_GT(blue * 10, ink * 9) << "mostly blue";
-    EXPECT_GE(blues.size(), 4u) << "in several shades";
-    // Dark signs on the keys across the whole width, above the space bar row.
-    for (int band = 0; band < 7; ++band) {
+    }
+}
+
+TEST(AboutLogo, EachScaleHasItsKeysWhereTheDesignScaledPutsThem) {
+    using namespace logo_colours;
+    for (const LogoFile& file : kLogos) {
+        SCOPED_TRACE(file.Path);
+        const auto logo = ReadLogo(file);
+        ASSERT_TRUE(logo && logo->Width == file.Width && logo->Height == file.Height);
+        // Left, top, right, bottom (inclusive) and whether a Ctrl key.
+        struct Key {
+            int Left, Top, Right, Bottom;
+            bool Ctrl;
+        };
+        std::vector<Key> keys;
+        const int pitch = file.KeyWidth + file.Gap, rowPitch = file.KeyHeight + file.Gap;
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 7; ++column)
+                keys.push_back({file.KeysLeft + column * pitch, file.KeysTop + row * rowPitch,
+                                file.KeysLeft + column * pitch + file.KeyWidth - 1,
+                                file.KeysTop + row * rowPitch + file.KeyHeight - 1, false});
+        const int top = file.KeysTop + 2 * rowPitch, bottom = top + file.KeyHeight - 1;
+        const int keysRight = file.KeysLeft + 7 * pitch - file.Gap - 1, ctrl = 2 * file.KeyWidth + file.Gap;
+        keys.push_back({file.KeysLeft, top, file.KeysLeft + ctrl - 1, bottom, true});
+        keys.push_back({file.KeysLeft + ctrl + file.Gap, top, keysRight - ctrl - file.Gap, bottom, false});
+        keys.push_back({keysRight - ctrl + 1, top, keysRight, bottom, true});
+        for (const Key& key : keys) {
+            SCOPED_TRACE(::testing::Message() << "key at " << key.Left << "," << key.Top);
+            const Rgb face = key.Ctrl ? kModifierFace : kFace, side = key.Ctrl ? kModifierShade : kShade;
+            const int middleX = (key.Left + key.Right) / 2, middleY = (key.Top + key.Bottom - file.Side) / 2;
+            EXPECT_EQ(logo->At(key.Left - 1, middleY), kBody) << "body left of the key";
+            EXPECT_EQ(logo->At(key.Left, middleY), face);
+            EXPECT_EQ(logo->At(key.Right, middleY), face);
+            EXPECT_EQ(logo->At(key.Right + 1, middleY), kBody) << "body right of the key";
+            EXPECT_EQ(logo->At(middleX, key.Top - 1), kBody) << "body above the key";
+            EXPECT_EQ(logo->At(key.Left + file.Side, key.Top), face) << "beside the cut corner";
+            for (int y = key.Bottom - file.Side + 1; y <= key.Bottom; ++y)
+                EXPECT_EQ(logo->At(middleX, y), side) << "the key's side, row " << y;
+            EXPECT_EQ(logo->At(middleX, key.Bottom - file.Side), face) << "the face above the side";
+            EXPECT_EQ(logo->At(middleX, key.Bottom + 1), kBody) << "body below the key";
+            // Cut corners show the body, unless they lie in its rounded corners, blended into white.
+            const int radius = 4 * file.Scale / 100;
+            auto inBodyCorner = [&](int x, int y) {
+                return (x < radius || x >= file.Width - radius) && (y < radius || y >= file.Height - radius);
+            };
+            for (auto [x, y] : {std::pair{key.Left, key.Top}, {key.Right, key.Top}, {key.Left, key.Bottom},
+                                {key.Right, key.Bottom}})
+                if (!inBodyCorner(x, y)) {
+                    EXPECT_EQ(logo->At(x, y), kBody) << "a cut corner at " << x << "," << y;
+                }
+        }
+    }
+}
+
+// Drawn for their scale: a 150 or 200 % logo is no enlarged copy of the 100 %
+// one, and its signs have grown with it.
+TEST(AboutLogo, LargerScalesAreDrawnNotEnlarged) {
+    const auto small = ReadLogo(kLogos[0]);
+    ASSERT_TRUE(small);
+    auto darkPixels = [](const Bitmap8& logo) {
         int dark = 0;
-        for (int y = 0; y < 32; ++y)
-            for (int x = band * 14; x < band * 14 + 14; ++x) dark += Luminance(logo.At(x, y)) < 80;
-        EXPECT_GT(dark, 10) << "band " << band;
+        for (int y = 0; y < logo.Height; ++y)
+            for (int x = 0; x < logo.Width; ++x) dark += Luminance(logo.At(x, y)) < 80;
+        return dark;
+    };
+    for (const LogoFile& file : {kLogos[1], kLogos[2]}) {
+        SCOPED_TRACE(file.Path);
+        const auto logo = ReadLogo(file);
+        ASSERT_TRUE(logo && logo->Width == file.Width && logo->Height == file.Height);
+        int differing = 0;
+        for (int y = 0; y < file.Height; ++y)
+            for (int x = 0; x < file.Width; ++x)
+                differing += logo->At(x, y) != small->At(x * 100 / file.Scale, y * 100 / file.Scale);
+        EXPECT_GT(differing * 10, file.Width * file.Height)
+            << "more than a tenth unlike a pixel-copying stretch";
+        const double grown = double(darkPixels(*logo)) / darkPixels(*small);
+        const double area = file.Scale * file.Scale / 1e4;
+        EXPECT_GT(grown, area * 0.6) << "the ink of the signs grows with the area";
+        EXPECT_LT(grown, area * 1.6);
     }
 }
 
