@@ -136,6 +136,18 @@ double GradientEnergy(const Picture& picture) {
     return energy;
 }
 
+// Pixels of colours the other picture lacks: copying pixels, whatever the
+// phase of its grid, brings none.
+int NewColours(const Picture& picture, const Picture& from) {
+    std::vector<std::uint32_t> known;
+    for (const Rgb& p : from.Pixels) known.push_back(p.R << 16 | p.G << 8 | p.B);
+    std::sort(known.begin(), known.end());
+    int count = 0;
+    for (const Rgb& p : picture.Pixels)
+        count += !std::binary_search(known.begin(), known.end(), std::uint32_t{p.R} << 16 | p.G << 8 | p.B);
+    return count;
+}
+
 int Differing(const Picture& a, const Picture& b) {
     int count = 0;
     for (size_t i = 0; i < a.Pixels.size() && i < b.Pixels.size(); ++i) count += a.Pixels[i] != b.Pixels[i];
@@ -235,12 +247,18 @@ TEST_P(KeyboardBitmapAt, IsDrawnForTheDpiNotStretched) {
     ASSERT_EQ(drawn.Width, Scale().Width());
     const Picture bilinear = Bilinear(*kbdImg_, drawn.Width, drawn.Height);
     const Picture nearest = Nearest(*kbdImg_, drawn.Width, drawn.Height);
-    // Measured here: 2.5 to 3.6 times the stretch's energy, and a fifth to a
-    // third of the pixels differ from the copied ones.
-    EXPECT_GT(GradientEnergy(drawn), GradientEnergy(bilinear) * 1.5)
-        << "sharper than KbdImg stretched by a bilinear filter";
+    // Measured here: 2.5 to 3.6 times the bilinear stretch's energy and as
+    // much as the copied pixels' (Wine's HALFTONE stretch has half of it); a
+    // fifth to a third of the pixels differ from the copied ones, and a tenth
+    // to a fifth have colours KbdImg lacks.
+    const double energy = GradientEnergy(drawn);
+    EXPECT_GT(energy, GradientEnergy(bilinear) * 1.5) << "sharper than KbdImg stretched by a bilinear filter";
+    EXPECT_GT(energy, GradientEnergy(nearest) * 0.8)
+        << "as sharp as KbdImg's pixels copied: no smoothing stretch";
     EXPECT_GT(Differing(drawn, nearest), static_cast<int>(drawn.Pixels.size() / 20))
         << "not KbdImg's pixels copied";
+    EXPECT_GT(NewColours(drawn, *kbdImg_), static_cast<int>(drawn.Pixels.size() / 20))
+        << "colours of its own, not KbdImg's pixels copied in any grid";
 }
 
 TEST_P(KeyboardBitmapAt, EveryKeyBorderHasOneWidthAllRound) {
