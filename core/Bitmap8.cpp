@@ -50,15 +50,6 @@ void PutInfoHeader(std::string& out, int width, int height, int bitsPerPixel, st
 
 }  // namespace
 
-void Canvas::Blend(int x, int y, Rgb ink, int alpha) {
-    if (x < 0 || y < 0 || x >= Width || y >= Height || alpha == 0) return;
-    Rgb& pixel = At(x, y);
-    auto mix = [&](std::uint8_t under, std::uint8_t over) {
-        return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
-    };
-    pixel = {mix(pixel.R, ink.R), mix(pixel.G, ink.G), mix(pixel.B, ink.B)};
-}
-
 Bitmap8 Quantise(const Canvas& canvas, std::vector<Rgb> palette) {
     Bitmap8 image{canvas.Width, canvas.Height, std::move(palette), {}};
     std::unordered_map<std::uint32_t, std::uint8_t> nearest;

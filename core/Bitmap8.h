@@ -51,7 +51,15 @@ struct Canvas {
     Rgb& At(int x, int y) { return Pixels[static_cast<size_t>(y) * Width + x]; }
     Rgb At(int x, int y) const { return Pixels[static_cast<size_t>(y) * Width + x]; }
     // Mixes ink over the pixel by alpha (0 to 255); pixels outside are ignored.
-    void Blend(int x, int y, Rgb ink, int alpha);
+    // Inline: the hint program draws on a canvas but needs nothing else of this file.
+    void Blend(int x, int y, Rgb ink, int alpha) {
+        if (x < 0 || y < 0 || x >= Width || y >= Height || alpha == 0) return;
+        Rgb& pixel = At(x, y);
+        auto mix = [&](std::uint8_t under, std::uint8_t over) {
+            return static_cast<std::uint8_t>((under * (255 - alpha) + over * alpha + 127) / 255);
+        };
+        pixel = {mix(pixel.R, ink.R), mix(pixel.G, ink.G), mix(pixel.B, ink.B)};
+    }
 };
 
 // Each pixel becomes the nearest palette colour by RGB distance; of equally

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace marksmith {
@@ -45,7 +46,36 @@ struct PictureKey {
     int Bottom() const { return kRowTop[Row] + kRowHeight - 1; }
 };
 
-// Every key of the picture, row by row, left to right.
+// The characters a key shows: with Shift at its top right, without at its
+// bottom right; 0 for none. Any Unicode scalar value; anything else is none.
+struct KeyCharacters {
+    char Key;  // the key's one-character name, as in the character tables
+    char32_t Shift;
+    char32_t Plain;
+    bool operator==(const KeyCharacters&) const = default;
+};
+
+// What the picture shows besides its fixed legends.
+struct KeyboardContent {
+    // Keys not listed show no characters; of two entries for one key the first counts.
+    std::vector<KeyCharacters> Characters;
+    std::u32string SpaceLegend;
+    bool operator==(const KeyboardContent&) const = default;
+};
+
+// The character tables and "Non-breaking space": what the hint shows.
+KeyboardContent DefaultKeyboardContent();
+
+// The characters a key shows; none for a key the content does not list.
+KeyCharacters CharactersOf(const KeyboardContent& content, char key);
+
+// A scalar value drawn as a bare combining mark (green, centred in its
+// corner): the blocks of combining diacritical marks.
+bool DrawsAsMark(char32_t ch);
+
+// Every key of the picture, row by row, left to right. A key that shows a
+// character has the character look.
+std::vector<PictureKey> PictureKeys(const KeyboardContent& content);
 std::vector<PictureKey> PictureKeys();
 
 Rgb BorderColour(KeyLook look);
@@ -54,5 +84,8 @@ bool HasGradientFace(KeyLook look);
 
 // The face colour of a key of this look at picture row y.
 Rgb FaceColour(const PictureKey& key, int y);
+
+// The gradient face's colour at row y of the rows first to last.
+Rgb GradientColour(int y, int first, int last);
 
 }  // namespace marksmith

@@ -2,6 +2,7 @@
 
 #include "ClosePicture.h"
 #include "Entry.h"
+#include "KeyboardBitmap.h"
 #include "common/SettingsFile.h"
 #include "core/Settings.h"
 #include "toolkit/Application.h"
@@ -91,8 +92,8 @@ void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND windo
 // of the close button is a 96-DPI figure, over the Backspace key).
 void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
-        imgCrib.SetPicture(static_cast<HBITMAP>(
-            LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+        // KbdImg at 96 DPI; the same design drawn for any other, never a stretched copy.
+        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi()));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
         btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down, dpi).Get()));

@@ -48,7 +48,7 @@ WINDOWS_7 = {
     "msvcrt.dll": """
         __iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex _cexit
         _close _commode _endthreadex _errno _fmode _initterm _lock _onexit _read _setjmp _strdup _ultoa _unlock
-        _wcmdln abort
+        _wcmdln _wcsicmp abort
         calloc exit fprintf free fwrite longjmp malloc memchr memcmp memcpy memmove memset printf realloc signal
         strcmp strlen strncmp strstr vfprintf wcslen
     """,
@@ -71,9 +71,10 @@ WINDOWS_7 = {
     """,
     "gdi32.dll": """
         BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW
-        CreateSolidBrush DeleteDC DeleteObject GdiTransparentBlt GetDeviceCaps GetDIBits GetObjectW GetPixel
-        GetTextExtentPoint32W GetTextMetricsW IntersectClipRect RestoreDC SaveDC SelectObject SetBkColor
-        SetBkMode SetTextColor SetViewportOrgEx TextOutW
+        CreateSolidBrush DeleteDC DeleteObject GdiFlush GdiTransparentBlt GetDeviceCaps GetDIBits GetFontData
+        GetGlyphIndicesW GetGlyphOutlineW GetObjectW GetPixel GetTextExtentPoint32W GetTextFaceW GetTextMetricsW
+        IntersectClipRect PatBlt RestoreDC SaveDC SelectObject SetBkColor SetBkMode SetTextAlign SetTextColor
+        SetViewportOrgEx TextOutW
     """,
     "comctl32.dll": """
         DefSubclassProc ImageList_Add ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_GetIcon

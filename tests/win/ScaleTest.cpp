@@ -2,6 +2,8 @@
 // on (the suite runs at 96; the scale test runs these again in prefixes at
 // 120, 144 and 192), and moved to a monitor of another scale: Wine never
 // sends WM_DPICHANGED, so the tests send it as Windows would.
+#include "crib/CribForm.h"
+#include "crib/Entry.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
@@ -237,6 +239,52 @@ TEST_F(ScaleTest, DialogsMovedToAMonitorOfAnotherScaleAreLaidOutAgainAndDropThei
     MoveToScale(*frmAbout, 354, 243, other);
     for (const Design& design : DialogDesigns()) ExpectScaled(design, other);
     ExpectEveryTextFits(other);
+}
+
+class CribScaleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tk::Application::Instance().SetTitle(L"Marksmith");
+        crib::KbdOneInstMsg = RegisterWindowMessageW(L"CM_KBDONEINST");
+        form_.emplace();
+        form_->FormCreate();
+        form_->ShowInactive();
+    }
+    void TearDown() override { form_.reset(); }
+
+    RECT WindowRect() const {
+        RECT rect = {};
+        GetWindowRect(form_->Handle(), &rect);
+        return rect;
+    }
+
+    testing::TempFolder appData_;
+    testing::ScopedEnv appDataEnv_{L"APPDATA", appData_.Bare()};
+    std::optional<crib::TfrmCrib> form_;
+};
+
+TEST_F(CribScaleTest, TheHintIsDrawnForTheSystemsDpiAndAgainOnAMonitorOfAnotherScale) {
+    const UINT system = tk::SystemDpi();
+    for (UINT dpi : {system, OtherDpi(), system}) {
+        SCOPED_TRACE(dpi);
+        const HGDIOBJ picture = form_->imgCrib.Picture();
+        if (dpi != form_->Dpi()) MoveToScale(*form_, 593, 208, dpi);
+        const RECT window = WindowRect();
+        EXPECT_EQ(Width(window), tk::Scale(593, dpi));
+        EXPECT_EQ(Height(window), tk::Scale(208, dpi));
+        BITMAP info = {};
+        ASSERT_TRUE(GetObjectW(form_->imgCrib.Picture(), sizeof info, &info));
+        EXPECT_EQ(info.bmWidth, tk::Scale(593, dpi)) << "a picture drawn for the DPI, as wide as the window";
+        EXPECT_EQ(info.bmHeight, tk::Scale(208, dpi));
+        if (form_->imgCrib.Picture() != picture) {
+            EXPECT_EQ(GetObjectType(picture), 0u) << "the old picture";
+        }
+        const RECT close = form_->btnClose.BoundsRect();
+        EXPECT_EQ(close.left, tk::Scale(573, dpi));
+        EXPECT_EQ(close.top, tk::Scale(4, dpi));
+        EXPECT_EQ(Width(close), tk::Scale(16, dpi));
+        EXPECT_EQ(Height(close), tk::Scale(16, dpi));
+    }
 }
 
 }  // namespace

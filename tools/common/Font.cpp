@@ -4,13 +4,6 @@
 #include <stdexcept>
 
 namespace marksmith {
-namespace {
-
-// Coverage is steepened so that every stroke has a core of solid ink, as in
-// print, and only its edges are blended into what lies under it.
-int Steepen(int coverage) { return std::clamp((coverage - 40) * 255 / 130, 0, 255); }
-
-}  // namespace
 
 std::u32string DecodeUtf8(std::string_view utf8) {
     std::u32string out;
@@ -68,6 +61,27 @@ void Font::DrawCharacter(Canvas& canvas, char32_t cp, int size, int left, int ri
     const int y = baseline ? *baseline - glyph.Slot->bitmap_top
                            : top + (bottom - top + 1 - static_cast<int>(bitmap.rows)) / 2;
     Blit(canvas, glyph.Slot, x, y, ink);
+}
+
+CoveragePiece Font::Coverage(FT_GlyphSlot slot, int penX) {
+    const FT_Bitmap& bitmap = slot->bitmap;
+    CoveragePiece piece{penX + slot->bitmap_left, -slot->bitmap_top, static_cast<int>(bitmap.width),
+                        static_cast<int>(bitmap.rows), {}};
+    piece.Coverage.reserve(static_cast<size_t>(bitmap.width) * bitmap.rows);
+    for (unsigned row = 0; row < bitmap.rows; ++row)
+        for (unsigned column = 0; column < bitmap.width; ++column)
+            piece.Coverage.push_back(bitmap.buffer[row * static_cast<unsigned>(bitmap.pitch) + column]);
+    return piece;
+}
+
+RasterisedText FreeTypeRasteriser::Rasterise(std::u32string_view text, int pixelSize, bool bold) {
+    RasterisedText out;
+    for (char32_t cp : text) {
+        const Font::Glyph glyph = (bold ? bold_ : regular_).Load(cp, pixelSize);
+        out.Pieces.push_back(Font::Coverage(glyph.Slot, out.Advance));
+        out.Advance += glyph.Advance;
+    }
+    return out;
 }
 
 void Font::Blit(Canvas& canvas, FT_GlyphSlot slot, int left, int top, Rgb ink) {

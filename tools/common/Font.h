@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/Bitmap8.h"
+#include "core/KeyboardDrawing.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -51,11 +52,26 @@ public:
     void DrawCharacter(Canvas& canvas, char32_t cp, int size, int left, int right, int top, int bottom,
                        std::optional<int> baseline, Rgb ink);
 
-    // Draws a rendered glyph with its bitmap's top-left at (left, top).
+    // Draws a rendered glyph, steepened, with its bitmap's top-left at (left, top).
     static void Blit(Canvas& canvas, FT_GlyphSlot slot, int left, int top, Rgb ink);
+
+    // The glyph's coverage, placed from the pen's start on the baseline.
+    static CoveragePiece Coverage(FT_GlyphSlot slot, int penX);
 
 private:
     FT_Face face_ = nullptr;
+};
+
+// The keyboard picture's text from two faces, glyph by glyph on whole-pixel
+// advances. Throws, as Font::Load does, for a character a face lacks.
+class FreeTypeRasteriser : public GlyphRasteriser {
+public:
+    FreeTypeRasteriser(Font& regular, Font& bold) : regular_(regular), bold_(bold) {}
+    RasterisedText Rasterise(std::u32string_view text, int pixelSize, bool bold) override;
+
+private:
+    Font& regular_;
+    Font& bold_;
 };
 
 }  // namespace marksmith
