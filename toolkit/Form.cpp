@@ -45,17 +45,7 @@ void Form::ApplyDpi(UINT dpi, const RECT* window) {
         SetWindowPos(Handle(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    // The frame does not always follow the DPI (Windows 8.1's first
-    // per-monitor mode, Wine): whatever it takes, the client area is the design's.
-    if (clientWidth_ > 0) {
-        RECT client = {}, outer = {};
-        GetClientRect(Handle(), &client);
-        GetWindowRect(Handle(), &outer);
-        const int dx = Scaled(clientWidth_) - client.right, dy = Scaled(clientHeight_) - client.bottom;
-        if (dx || dy)
-            SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
-                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    FitClientArea();
     // Fonts first, then the windowless controls measure themselves, then
     // the form places everything.
     EnumChildWindows(
@@ -77,16 +67,40 @@ void Form::ApplyDpi(UINT dpi, const RECT* window) {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+bool Form::FitClientArea() {
+    // The frame does not always follow the DPI (Windows 8.1's first
+    // per-monitor mode, Wine), and a per-monitor frame is drawn for the
+    // monitor the window is on: whatever it takes, the client area is the design's.
+    if (clientWidth_ <= 0) return false;
+    RECT client = {}, outer = {};
+    GetClientRect(Handle(), &client);
+    GetWindowRect(Handle(), &outer);
+    const int dx = Scaled(clientWidth_) - client.right, dy = Scaled(clientHeight_) - client.bottom;
+    if (!dx && !dy) return false;
+    SetWindowPos(Handle(), nullptr, 0, 0, outer.right - outer.left + dx, outer.bottom - outer.top + dy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
 void Form::CenterOnWorkingMonitor() {
     const HMONITOR monitor = WorkingMonitor();
     const UINT dpi = MonitorDpi(monitor);
     if (dpi != dpi_) ApplyDpi(dpi, nullptr);
     const RECT area = WorkArea(monitor);
-    RECT rect = {};
-    GetWindowRect(Handle(), &rect);
-    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
-    SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
-                 area.top + (area.bottom - area.top - height) / 2, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    auto center = [&] {
+        RECT rect = {};
+        GetWindowRect(Handle(), &rect);
+        const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+        SetWindowPos(Handle(), nullptr, area.left + (area.right - area.left - width) / 2,
+                     area.top + (area.bottom - area.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    center();
+    // Laid out for this monitor while still on another one, the window was
+    // measured with that monitor's frame; on this one the frame may differ
+    // (fitted here, or by the WM_DPICHANGED of the move), so it is centred again.
+    FitClientArea();
+    center();
 }
 
 void Form::SetCaption(const std::wstring& caption) { SetWindowTextW(Handle(), caption.c_str()); }
@@ -188,8 +202,12 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_DPICHANGED:
             // Moved to a monitor of another scale. A form we laid out for it
-            // already (before showing it there) keeps its size.
-            if (LOWORD(wParam) != dpi_) ApplyDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            // already (before showing it there) keeps its layout, but its
+            // frame is now drawn at that scale: the client area is kept.
+            if (LOWORD(wParam) != dpi_)
+                ApplyDpi(LOWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+            else
+                FitClientArea();
             return 0;
         case DM_GETDEFID:
             // The dialog manager asks which button Enter clicks.

@@ -77,6 +77,9 @@ protected:
 
 private:
     void ApplyDpi(UINT dpi, const RECT* window);
+    // Sizes the window so that its client area is the design's at the
+    // form's DPI, whatever its frame; whether it had to.
+    bool FitClientArea();
     void CenterOnWorkingMonitor();
 
     bool modal_ = false;

@@ -60,7 +60,10 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
 
 void TrayIcon::Add(bool retry) {
     constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    added_ = (retry && Notify(NIM_MODIFY, kAll)) || Notify(NIM_ADD, kAll);
+    // A retry, and a new taskbar while the icon was held (Windows 10 and later
+    // announce one when the main display's scale changes, keeping the icons),
+    // modify first: an add of an icon the shell holds fails.
+    added_ = ((retry || added_) && Notify(NIM_MODIFY, kAll)) || Notify(NIM_ADD, kAll);
     if (!added_) {
         if (!retry) {
             retriesLeft_ = RetryCount;

@@ -73,7 +73,8 @@ protected:
 private:
     bool Notify(DWORD action, UINT flags);
     // Adds the icon; on failure the timer tries again. A retry first
-    // modifies: an add that timed out may have added the icon after all.
+    // modifies: an add that timed out may have added the icon after all; so
+    // does an add while the icon is held.
     void Add(bool retry);
 
     int imageIndex_ = -1;

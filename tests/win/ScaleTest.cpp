@@ -241,6 +241,56 @@ TEST_F(ScaleTest, DialogsMovedToAMonitorOfAnotherScaleAreLaidOutAgainAndDropThei
     ExpectEveryTextFits(other);
 }
 
+// A per-monitor window's frame is drawn for the monitor it is on. A dialog
+// laid out for the monitor it is about to open on is measured there with the
+// frame of the monitor it is still on; once moved, its frame grows or shrinks
+// while its size stays, and Windows' WM_DPICHANGED brings the scale the form
+// has already. Wine has one monitor and one scale, so the changed frame is
+// made here by changing the window's size by what a frame would take.
+TEST_F(ScaleTest, AFrameChangedByTheMoveLeavesTheDesignsClientArea) {
+    Start();
+    struct Dialog {
+        tk::Form* Form;
+        int Width, Height;
+    };
+    struct Path {
+        const char* Name;
+        void (*Take)(tk::Form& form);
+    };
+    const Path paths[] = {
+        {"WM_DPICHANGED of the form's own scale",
+         [](tk::Form& form) {
+             RECT window = {};
+             GetWindowRect(form.Handle(), &window);
+             SendMessageW(form.Handle(), WM_DPICHANGED, MAKEWPARAM(form.Dpi(), form.Dpi()),
+                          reinterpret_cast<LPARAM>(&window));
+         }},
+        {"a showing", [](tk::Form& form) { form.Show(); }},
+    };
+    for (const Dialog& dialog : {Dialog{frmSettings, 364, 270}, Dialog{frmAbout, 354, 243}}) {
+        SCOPED_TRACE(dialog.Width);
+        for (const Path& path : paths) {
+            SCOPED_TRACE(path.Name);
+            RECT window = {};
+            GetWindowRect(dialog.Form->Handle(), &window);
+            // A caption and borders 11 and 7 pixels thicker than those it was measured with.
+            SetWindowPos(dialog.Form->Handle(), nullptr, 0, 0, Width(window) - 7, Height(window) - 11,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            path.Take(*dialog.Form);
+            ExpectClientSize(*dialog.Form, dialog.Width, dialog.Height, dialog.Form->Dpi());
+            if (dialog.Form->Visible()) {
+                // In the middle of the work area at the size it has now.
+                RECT area = {};
+                GetWindowRect(dialog.Form->Handle(), &window);
+                SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+                EXPECT_NEAR(window.left - area.left, area.right - window.right, 1);
+                EXPECT_NEAR(window.top - area.top, area.bottom - window.bottom, 1);
+            }
+            dialog.Form->Hide();
+        }
+    }
+}
+
 class CribScaleTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -215,15 +215,31 @@ TEST_F(TrayProgramTest, SecondStartsMessageClosesOrShowsTheAlreadyRunningBalloon
 }
 
 TEST_F(TrayProgramTest, IconComesBackWhenTheTaskbarIsCreatedAgain) {
-    Start();
-    NOTIFYICONDATAW data = {};
-    data.cbSize = sizeof data;
-    data.hWnd = frmMain->TrayIcon.Handle();
-    data.uID = tk::TrayIcon::kIconId;
-    ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));  // as if Explorer had restarted
-    ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
-    SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
-    EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
+    // The shell announces a new taskbar after Explorer restarted, which lost
+    // every icon, and (Windows 10 and later) after the main display's scale
+    // changed, which kept them: an add of an icon it holds fails.
+    struct Case {
+        const char* Name;
+        bool IconLost;
+    };
+    constexpr Case cases[] = {{"Explorer restarted", true}, {"the main display's scale changed", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Start();
+        NOTIFYICONDATAW data = {};
+        data.cbSize = sizeof data;
+        data.hWnd = frmMain->TrayIcon.Handle();
+        data.uID = tk::TrayIcon::kIconId;
+        if (c.IconLost) {
+            ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+            ASSERT_FALSE(Shell_NotifyIconW(NIM_MODIFY, &data));
+        }
+        SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        EXPECT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
+        // Held at once: the picture, the tip and a balloon go out now, not after a retry.
+        EXPECT_TRUE(frmMain->TrayIcon.Added());
+        Stop();
+    }
 }
 
 // Another program's hold on a hot key, for as long as the object lives.
