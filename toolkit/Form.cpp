@@ -48,21 +48,24 @@ void Form::ApplyDpi(UINT dpi, const RECT* window) {
     FitClientArea();
     // Fonts first, then the windowless controls measure themselves, then
     // the form places everything.
+    // Listed first, handled after: nothing may throw through the system's enumeration.
+    std::vector<HWND> children;
     EnumChildWindows(
         Handle(),
-        [](HWND child, LPARAM) -> BOOL {
-            if (WinControl* control = WinControl::FromHandle(child)) control->DpiChanged();
-            return TRUE;
+        [](HWND child, LPARAM list) noexcept -> BOOL {
+            try {
+                reinterpret_cast<std::vector<HWND>*>(list)->push_back(child);
+                return TRUE;
+            } catch (...) {
+                return FALSE;
+            }
         },
-        0);
+        reinterpret_cast<LPARAM>(&children));
+    for (HWND child : children)
+        if (WinControl* control = WinControl::FromHandle(child)) control->DpiChanged();
     Container::DpiChanged();
-    EnumChildWindows(
-        Handle(),
-        [](HWND child, LPARAM) -> BOOL {
-            if (auto* container = dynamic_cast<Container*>(Window::FromHandle(child))) container->DpiChanged();
-            return TRUE;
-        },
-        0);
+    for (HWND child : children)
+        if (auto* container = dynamic_cast<Container*>(Window::FromHandle(child))) container->DpiChanged();
     Layout();
     InvalidateRect(Handle(), nullptr, TRUE);
 }
