@@ -257,8 +257,9 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             FormMouseWheel(GET_WHEEL_DELTA_WPARAM(wParam));
             return 0;
         case WM_ENDSESSION:
-            // The session ends and the process with it: keep the place.
-            if (wParam) SaveWindowSettings();
+            // Keep the place; the Restart Manager (ENDSESSION_CLOSEAPP) does
+            // not end the process, so the window closes, which ends it.
+            if (wParam) Close();
             return 0;
         default:
             return Form::HandleMessage(message, wParam, lParam);

@@ -213,14 +213,22 @@ TEST_F(CribTest, EveryWayOfClosingSavesThePlaceAndTheOpacity) {
     }
 }
 
-TEST_F(CribTest, TheEndOfTheSessionSavesThePlaceAndTheOpacity) {
-    WriteSettings("[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n");
-    Start();
-    Wheel(-120);
-    EXPECT_EQ(SendMessageW(Window(), WM_QUERYENDSESSION, 0, 0), TRUE);
-    EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n") << "not asked yet";
-    SendMessageW(Window(), WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=108\r\nTop=10\r\nLeft=20\r\n");
+TEST_F(CribTest, TheEndOfTheSessionSavesThePlaceAndTheOpacityAndEndsTheProgram) {
+    // The Restart Manager (an installer) does not end the process: it must end by itself.
+    for (LPARAM reason : {LPARAM{0}, LPARAM{ENDSESSION_CLOSEAPP}}) {
+        SCOPED_TRACE(reason);
+        WriteSettings("[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n");
+        Start();
+        Wheel(-120);
+        EXPECT_EQ(SendMessageW(Window(), WM_QUERYENDSESSION, 0, reason), TRUE);
+        SendMessageW(Window(), WM_ENDSESSION, FALSE, reason);  // cancelled
+        EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=120\r\nTop=10\r\nLeft=20\r\n") << "not asked yet";
+        EXPECT_FALSE(PeekQuit());
+        SendMessageW(Window(), WM_ENDSESSION, TRUE, reason);
+        EXPECT_EQ(Settings(), "[Keyboard]\r\nAlphaBlendValue=108\r\nTop=10\r\nLeft=20\r\n");
+        EXPECT_TRUE(PeekQuit());
+        form_.reset();
+    }
 }
 
 TEST_F(CribTest, WheelFadesWithinTheStoredMinimumAnd255) {
