@@ -218,8 +218,21 @@ void Edit::Command(WORD notification) {
     if (notification == EN_CHANGE && OnChange) OnChange();
 }
 
-StaticText::StaticText(HWND parent, int left, int top, int width, int height)
-    : WinControl(parent, L"STATIC", SS_LEFT | SS_NOPREFIX, 0, left, top, width, height) {}
+namespace {
+
+DWORD StaticAlignment(Alignment alignment) {
+    switch (alignment) {
+        case Alignment::Right: return SS_RIGHT;
+        case Alignment::Center: return SS_CENTER;
+        case Alignment::Left: break;
+    }
+    return SS_LEFT;
+}
+
+}  // namespace
+
+StaticText::StaticText(HWND parent, int left, int top, int width, int height, Alignment alignment)
+    : WinControl(parent, L"STATIC", StaticAlignment(alignment) | SS_NOPREFIX, 0, left, top, width, height) {}
 
 ContainerWindow::ContainerWindow(HWND parent, int left, int top, int width, int height) {
     CreateHandle(L"TkContainer", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, WS_EX_CONTROLPARENT, left, top, width,
@@ -253,6 +266,7 @@ void Panel::PaintContent(HDC dc, const RECT& client) {
 
 void GroupBox::SetCaption(const std::wstring& caption) {
     caption_ = caption;
+    SetWindowTextW(Handle(), caption.c_str());
     InvalidateRect(Handle(), nullptr, FALSE);
 }
 

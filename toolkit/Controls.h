@@ -143,10 +143,11 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
-// Text with a window of its own, wrapped within a fixed rectangle.
+// Text with a window of its own, wrapped within a fixed rectangle. A screen
+// reader names the control that follows it (in creation order) by its text.
 class StaticText : public WinControl {
 public:
-    StaticText(HWND parent, int left, int top, int width, int height);
+    StaticText(HWND parent, int left, int top, int width, int height, Alignment alignment = Alignment::Left);
 };
 
 // A window that holds controls: windowless ones it paints and feeds the
@@ -174,7 +175,9 @@ protected:
     void PaintContent(HDC dc, const RECT& client) override;
 };
 
-// An etched frame with a caption in its top edge; it holds its controls.
+// An etched frame with a caption in its top edge; it holds its controls. The
+// caption is its window text too, by which Windows and screen readers name
+// the group.
 class GroupBox : public ContainerWindow {
 public:
     using ContainerWindow::ContainerWindow;

@@ -1,6 +1,7 @@
 // The options and About dialogs and every interface text, in-process with the
 // main program's forms as the entry creates them.
 #include "marksmith/Settings.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "toolkit/Application.h"
@@ -19,6 +20,13 @@ bool HotKeyFree(UINT vk) {
     if (!RegisterHotKey(nullptr, 0xBEEF, MOD_WIN, vk)) return false;
     UnregisterHotKey(nullptr, 0xBEEF);
     return true;
+}
+
+// The text a window answers to WM_GETTEXT, as a screen reader asks it.
+std::wstring TextAnswered(HWND window) {
+    wchar_t text[256] = {};
+    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -203,7 +211,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
         {"txtRestartApp", frmSettings->txtRestartApp.Text(),
          L"To apply the settings for those applications where you are typing at the moment, you should restart "
          L"them."},
-        {"lblHotKey", frmSettings->lblHotKey.Caption(), L"Left Win"},
+        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
         {"lblPlusKey", frmSettings->lblPlusKey.Caption(), L"+"},
         {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
         {"About form", frmAbout->Caption(), L"About Marksmith"},
@@ -221,11 +229,42 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
     EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
 }
 
+// What names the controls for a screen reader: each group's window text is
+// its caption, also asked from another process; the letter box's label is
+// the static window just before the box.
+TEST_F(OptionsDialogTest, GroupsAndTheLetterBoxAreNamedByTheirWindows) {
+    ShowOptions();
+    struct Group {
+        HWND Window;
+        const wchar_t* Caption;
+    };
+    for (const Group& group : {Group{frmSettings->rgMainKey.Handle(), L" Control Key "},
+                               Group{frmSettings->gbHotKey.Handle(), L" Enabling Hot Key "}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(group.Caption)));
+        EXPECT_EQ(TextAnswered(group.Window), group.Caption);
+        // The helper looks for a visible child of the options dialog answering that text.
+        EXPECT_EQ(testing::RunHelper(std::wstring(L"child TfrmSettings \"") + group.Caption + L"\""), 0u);
+    }
+
+    const HWND label = GetWindow(frmSettings->editHotKey.Handle(), GW_HWNDPREV);
+    ASSERT_EQ(label, frmSettings->lblHotKey.Handle());
+    wchar_t className[16] = {};
+    GetClassNameW(label, className, 16);
+    EXPECT_STREQ(className, L"Static");
+    EXPECT_EQ(TextAnswered(label), L"Left Win");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(label, GWL_STYLE));
+    EXPECT_EQ(style & SS_TYPEMASK, static_cast<DWORD>(SS_RIGHT)) << "right-justified";
+    EXPECT_TRUE(style & SS_NOPREFIX);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_FALSE(style & WS_TABSTOP);
+    EXPECT_EQ(GetParent(label), frmSettings->gbHotKey.Handle());
+}
+
 TEST_F(OptionsDialogTest, HintCaptionNamesTheStoredControlKeyFromTheStart) {
     WriteSettings("[Options]\r\nMainKey=92\r\nStarts=1\r\n");
     Start();
     EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
-    EXPECT_EQ(frmSettings->lblHotKey.Caption(), L"Left Win") << "whatever the control key";
+    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Left Win") << "whatever the control key";
 }
 
 using AboutDialogTest = testing::ProgramTest;
