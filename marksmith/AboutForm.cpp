@@ -78,6 +78,8 @@ TfrmAbout::TfrmAbout()
     lblMadeIn.SetCaption(L"lblMadeIn");
     btnOK.SetText(L"btnOK");
     btnOK.OnClick = [this] { btnOKClick(); };
+    // OK has the focus when the dialog opens; Tab reaches the site link.
+    FirstFocus = btnOK.Handle();
     Layout();
 }
 

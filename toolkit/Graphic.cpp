@@ -9,7 +9,11 @@
 
 namespace tk {
 
-GraphicControl::GraphicControl(Container& parent) : parent_(parent) { parent.controls_.push_back(this); }
+GraphicControl::GraphicControl(Container& parent) : parent_(parent) {
+    if (HWND window = parent.ContainerHandle())
+        if (HWND first = GetWindow(window, GW_CHILD)) windowBefore_ = GetWindow(first, GW_HWNDLAST);
+    parent.controls_.push_back(this);
+}
 
 GraphicControl::~GraphicControl() { parent_.Remove(this); }
 
@@ -32,6 +36,16 @@ void GraphicControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Invalidate();
 }
+
+bool GraphicControl::Focused() const { return parent_.focused_ == this; }
+
+bool GraphicControl::ShowsFocus() const {
+    HWND window = parent_.ContainerHandle();
+    if (!Focused() || !window || ::GetFocus() != window) return false;
+    return (SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+void GraphicControl::SetFocus() { parent_.FocusControl(this); }
 
 void GraphicControl::Invalidate() {
     if (HWND window = parent_.ContainerHandle()) InvalidateRect(window, &bounds_, FALSE);
@@ -77,8 +91,45 @@ void Container::SetColor(COLORREF color) {
     for (GraphicControl* control : controls_) control->ParentColorChanged();
 }
 
+std::vector<Container::Child> Container::Children() const {
+    std::vector<Child> children;
+    std::vector<GraphicControl*> placed;
+    auto placeAfter = [&](HWND window) {
+        for (GraphicControl* control : controls_)
+            if (control->WindowBefore() == window) {
+                children.push_back({nullptr, control});
+                placed.push_back(control);
+            }
+    };
+    placeAfter(nullptr);
+    HWND container = ContainerHandle();
+    for (HWND child = container ? GetWindow(container, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back({child, nullptr});
+        placeAfter(child);
+    }
+    // Those whose window is gone, last.
+    for (GraphicControl* control : controls_)
+        if (std::find(placed.begin(), placed.end(), control) == placed.end()) children.push_back({nullptr, control});
+    return children;
+}
+
+void Container::FocusControl(GraphicControl* control) {
+    GraphicControl* before = std::exchange(focused_, control);
+    if (before) before->Invalidate();
+    if (!control) return;
+    control->Invalidate();
+    HWND window = ContainerHandle();
+    if (window && ::GetFocus() != window) ::SetFocus(window);
+}
+
+bool Container::HasTabStops() const {
+    return std::any_of(controls_.begin(), controls_.end(), [](const GraphicControl* c) { return c->TabStop; });
+}
+
 void Container::Remove(GraphicControl* control) {
     std::erase(controls_, control);
+    if (focused_ == control) focused_ = nullptr;
     if (hot_ == control) hot_ = nullptr;
     if (captured_ == control) captured_ = nullptr;
 }
@@ -93,6 +144,10 @@ void Container::PaintContent(HDC dc, const RECT& client) {
         IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
         SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
         control->Paint(dc);
+        if (control->ShowsFocus()) {
+            const RECT focus = {0, 0, control->Width(), control->Height()};
+            DrawFocusRect(dc, &focus);
+        }
         RestoreDC(dc, saved);
     }
 }
@@ -155,6 +210,30 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
         return true;
     }
     switch (message) {
+        case WM_SETFOCUS:
+        case WM_KILLFOCUS:
+            // The focus rectangle comes and goes with the window's focus.
+            if (focused_) focused_->Invalidate();
+            return false;
+        case WM_UPDATEUISTATE:
+            // Focus rectangles shown or hidden from now on.
+            if (focused_) focused_->Invalidate();
+            return false;
+        case WM_GETDLGCODE:
+            if (!focused_ || ::GetFocus() != ContainerHandle()) return false;
+            // The focused control takes Enter, which would otherwise click
+            // the default button, and the arrows, which would move the focus.
+            result = DLGC_WANTARROWS;
+            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+                key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+                result |= DLGC_WANTMESSAGE;
+            return true;
+        case WM_KEYDOWN:
+            if (!focused_ || ::GetFocus() != ContainerHandle()) return false;
+            if (!focused_->Visible() || !focused_->Enabled()) return false;
+            if (!focused_->KeyDown(static_cast<WORD>(wParam), (lParam & (1 << 30)) != 0)) return false;
+            result = 0;
+            return true;
         case WM_MOUSEMOVE:
             MouseMoved(point);
             result = 0;

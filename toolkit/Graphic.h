@@ -1,5 +1,7 @@
 // Controls without a window of their own, painted on their parent's surface
-// and fed with mouse input by it, and the parents that hold them.
+// and fed with mouse input by it, and the parents that hold them. A
+// windowless control can take the keyboard focus: its parent's window then
+// holds it for the control.
 #pragma once
 
 #include <windows.h>
@@ -39,6 +41,26 @@ public:
     bool Enabled() const { return enabled_; }
     virtual void SetEnabled(bool enabled);
 
+    // Whether Tab stops at the control. Its place in the tab order is where
+    // it was created among its parent's child windows (WindowBefore).
+    bool TabStop = false;
+    // The child window of the parent created last before the control; null
+    // when there was none.
+    HWND WindowBefore() const { return windowBefore_; }
+    // Whether the control is its parent's focused control; it has the
+    // keyboard focus while its parent's window has it.
+    bool Focused() const;
+    // Focused, its parent's window has the keyboard focus, and the window
+    // shows focus rectangles (the keyboard was used): the parent draws one
+    // around the control.
+    bool ShowsFocus() const;
+    // Makes the control its parent's focused control and gives the parent's
+    // window the keyboard focus.
+    void SetFocus();
+    // A key pressed while the control has the focus (repeat: held down);
+    // true if the control used it.
+    virtual bool KeyDown(WORD /*key*/, bool /*repeat*/) { return false; }
+
     HCURSOR Cursor = nullptr;  // null: the parent's
     std::function<void()> OnClick;
     std::function<void(MouseButton, int x, int y)> OnMouseDown;
@@ -67,6 +89,7 @@ public:
 
 private:
     Container& parent_;
+    HWND windowBefore_ = nullptr;
     RECT bounds_ = {};
     bool visible_ = true;
     bool enabled_ = true;
@@ -90,6 +113,24 @@ public:
     // The topmost visible control at a point of the container, if any.
     GraphicControl* ControlAt(POINT point) const;
 
+    // The windowless controls, in their order of creation.
+    const std::vector<GraphicControl*>& Controls() const { return controls_; }
+    // A child of the container: a child window or a windowless control.
+    struct Child {
+        HWND Window;
+        GraphicControl* Control;
+    };
+    // The child windows (in their z-order) and the windowless controls,
+    // each of these after the window created before it: the order of
+    // creation, which is the tab order and the order a screen reader reads.
+    std::vector<Child> Children() const;
+    // The control that has the focus while the container's window has it.
+    GraphicControl* FocusedControl() const { return focused_; }
+    // Gives the focus to a control (see GraphicControl::SetFocus).
+    void FocusControl(GraphicControl* control);
+    // Whether any windowless control of the container is a tab stop.
+    bool HasTabStops() const;
+
 protected:
     // Handles painting and mouse messages; false for any other message.
     bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -103,6 +144,7 @@ private:
     void SetHot(GraphicControl* control);
 
     std::vector<GraphicControl*> controls_;
+    GraphicControl* focused_ = nullptr;
     GraphicControl* hot_ = nullptr;       // under the pointer
     GraphicControl* captured_ = nullptr;  // pressed, and given the mouse until the release
     bool tracking_ = false;
