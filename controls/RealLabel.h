@@ -29,6 +29,9 @@ public:
 
     void Click() override;
     bool KeyDown(WORD key, bool repeat) override;
+    // A link to a screen reader, its value the address it opens.
+    tk::AccessibleRole Role() const override { return tk::AccessibleRole::Link; }
+    std::wstring AccessibleValue() const override;
     void MouseEnter() override;
     void MouseLeave() override;
 

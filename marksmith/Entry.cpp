@@ -4,6 +4,7 @@
 #include "common/SingleInstance.h"
 #include "core/CommandLine.h"
 #include "core/Texts.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Handle.h"
 
@@ -68,6 +69,8 @@ int MarksmithMain(std::wstring_view commandLine) {
         return 0;
     }
     {
+        // The dialogs answer screen readers through COM.
+        tk::ComApartment com;
         Forms forms;
         tk::Application::Instance().Run();
     }

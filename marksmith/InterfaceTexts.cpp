@@ -35,6 +35,7 @@ void ApplyInterfaceTexts() {
     frmSettings->lblHotKey.SetText(texts::kHotKeyModifier);
 
     frmAbout->lblProgramName.SetCaption(texts::kProductName);
+    frmAbout->imgLogo.Name = texts::kProductName;
     frmAbout->SetCaption(texts::kAboutCaption);
     frmAbout->lblProgramVersion.SetCaption(texts::kProgramVersion);
     frmAbout->lblCopyright.SetCaption(texts::kCopyright);

@@ -32,6 +32,8 @@ public:
 
     void Paint(HDC dc) override;
     void DpiChanged() override;
+    AccessibleRole Role() const override { return AccessibleRole::StaticText; }
+    std::wstring AccessibleName() const override { return caption_; }
 
 private:
     void Resize();
@@ -49,8 +51,12 @@ public:
     // Takes the bitmap over.
     void SetPicture(HBITMAP picture);
     HBITMAP Picture() const { return static_cast<HBITMAP>(picture_.Get()); }
+    // What a screen reader calls the picture.
+    std::wstring Name;
 
     void Paint(HDC dc) override;
+    AccessibleRole Role() const override { return AccessibleRole::Graphic; }
+    std::wstring AccessibleName() const override { return Name; }
 
 private:
     UniqueGdiObject picture_;
@@ -185,6 +191,7 @@ public:
     void SetCaption(const std::wstring& caption);
     const Font& GetFont() const { return font_; }
     void SetFont(const Font& font);
+    AccessibleRole Role() const override { return AccessibleRole::Grouping; }
 
 protected:
     void PaintContent(HDC dc, const RECT& client) override;

@@ -1,5 +1,6 @@
 #include "Graphic.h"
 
+#include "Accessible.h"
 #include "Dpi.h"
 #include "Handle.h"
 
@@ -77,7 +78,34 @@ GraphicControl* Container::ControlAt(POINT point) const {
     return nullptr;
 }
 
+Container::~Container() {
+    if (!accessible_) return;
+    // A screen reader may still hold the object: it learns that we are gone.
+    accessible_->Disconnect();
+    accessible_->Release();
+}
+
 UINT Container::Dpi() const { return DpiOf(ContainerHandle()); }
+
+std::wstring Container::AccessibleName() const {
+    HWND window = ContainerHandle();
+    std::wstring text(window ? static_cast<size_t>(GetWindowTextLengthW(window)) + 1 : 1, L'\0');
+    text.resize(window ? static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))) : 0);
+    return text;
+}
+
+bool Container::AnswersAccessibility() const {
+    return Role() != AccessibleRole::Client || std::any_of(controls_.begin(), controls_.end(), [](const GraphicControl* c) {
+               return !c->Decoration && c->Role() != AccessibleRole::None;
+           });
+}
+
+void Container::ReportFocus() {
+    HWND window = ContainerHandle();
+    if (!focused_ || !window || ::GetFocus() != window) return;
+    if (const LONG id = ContainerAccessible::ChildId(*this, focused_))
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, id);
+}
 
 void Container::DpiChanged() {
     for (GraphicControl* control : controls_) control->DpiChanged();
@@ -120,7 +148,10 @@ void Container::FocusControl(GraphicControl* control) {
     if (!control) return;
     control->Invalidate();
     HWND window = ContainerHandle();
-    if (window && ::GetFocus() != window) ::SetFocus(window);
+    if (window && ::GetFocus() != window)
+        ::SetFocus(window);  // reported on WM_SETFOCUS
+    else
+        ReportFocus();
 }
 
 bool Container::HasTabStops() const {
@@ -211,10 +242,17 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
     }
     switch (message) {
         case WM_SETFOCUS:
+            if (!focused_) return false;
+            // The focus rectangle comes with the window's focus; a screen
+            // reader hears of the control after Windows' word on the window.
+            focused_->Invalidate();
+            PostMessageW(ContainerHandle(), ReportFocusMessage(), 0, 0);
+            return false;
         case WM_KILLFOCUS:
-            // The focus rectangle comes and goes with the window's focus.
             if (focused_) focused_->Invalidate();
             return false;
+        case WM_GETOBJECT:
+            return AnswerGetObject(*this, accessible_, wParam, lParam, result);
         case WM_UPDATEUISTATE:
             // Focus rectangles shown or hidden from now on.
             if (focused_) focused_->Invalidate();
@@ -238,6 +276,22 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
             MouseMoved(point);
             result = 0;
             return true;
+        default:
+            if (message == ReportFocusMessage()) {
+                ReportFocus();
+                result = 0;
+                return true;
+            }
+            if (message == DefaultActionMessage()) {
+                // A screen reader's request, carried out if the control is still there.
+                auto* control = reinterpret_cast<GraphicControl*>(lParam);
+                if (std::find(controls_.begin(), controls_.end(), control) != controls_.end() &&
+                    control->Role() == AccessibleRole::Link && control->Visible() && control->Enabled())
+                    control->Click();
+                result = 0;
+                return true;
+            }
+            break;
         case WM_MOUSELEAVE:
             tracking_ = false;
             if (!captured_) SetHot(nullptr);

@@ -7,13 +7,18 @@
 #include <windows.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace tk {
 
 class Container;
+class ContainerAccessible;
 
 enum class MouseButton { Left, Right, Middle };
+
+// What a screen reader is told a windowless control or a container is.
+enum class AccessibleRole { None, Client, Grouping, StaticText, Graphic, Link };
 
 class GraphicControl {
 public:
@@ -61,6 +66,16 @@ public:
     // true if the control used it.
     virtual bool KeyDown(WORD /*key*/, bool /*repeat*/) { return false; }
 
+    // What the parent's accessible object tells a screen reader of the
+    // control: its role (None: nothing, the control is not shown to it),
+    // its name and its value. A link's default action is its click.
+    virtual AccessibleRole Role() const { return AccessibleRole::None; }
+    virtual std::wstring AccessibleName() const { return {}; }
+    virtual std::wstring AccessibleValue() const { return {}; }
+    // Drawn for the look only (a shadow of another control's text): a
+    // screen reader skips it.
+    bool Decoration = false;
+
     HCURSOR Cursor = nullptr;  // null: the parent's
     std::function<void()> OnClick;
     std::function<void(MouseButton, int x, int y)> OnMouseDown;
@@ -100,7 +115,10 @@ private:
 // background, in one copy to the screen, and hands them the mouse.
 class Container {
 public:
-    virtual ~Container() = default;
+    Container() = default;
+    virtual ~Container();
+    Container(const Container&) = delete;
+    Container& operator=(const Container&) = delete;
     virtual HWND ContainerHandle() const = 0;
     // The DPI the container and its controls are drawn at.
     virtual UINT Dpi() const;
@@ -131,6 +149,15 @@ public:
     // Whether any windowless control of the container is a tab stop.
     bool HasTabStops() const;
 
+    // What a screen reader is told the container is, and its name (its
+    // window text).
+    virtual AccessibleRole Role() const { return AccessibleRole::Client; }
+    std::wstring AccessibleName() const;
+    // Whether the container answers a screen reader with an accessible
+    // object of its own (toolkit/Accessible): it holds windowless controls
+    // to show it, or it is more than a plain client area.
+    bool AnswersAccessibility() const;
+
 protected:
     // Handles painting and mouse messages; false for any other message.
     bool HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
@@ -139,7 +166,10 @@ protected:
 
 private:
     friend class GraphicControl;
+    friend class ContainerAccessible;
     void Remove(GraphicControl* control);
+    // Tells a screen reader that the focused control has the focus.
+    void ReportFocus();
     void MouseMoved(POINT point);
     void SetHot(GraphicControl* control);
 
@@ -148,6 +178,7 @@ private:
     GraphicControl* hot_ = nullptr;       // under the pointer
     GraphicControl* captured_ = nullptr;  // pressed, and given the mouse until the release
     bool tracking_ = false;
+    ContainerAccessible* accessible_ = nullptr;  // made at the first question, held until the end
 };
 
 }  // namespace tk

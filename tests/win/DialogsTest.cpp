@@ -306,13 +306,6 @@ class KeyboardTest : public testing::ProgramTest {
 protected:
     using Stop = tk::Form::TabStop;
 
-    // Shows the dialog as the active window, its focus where it opens.
-    void ShowActive(tk::Form& form) {
-        form.Show();
-        SetForegroundWindow(form.Handle());
-        PumpMessages();
-        ASSERT_EQ(GetActiveWindow(), form.Handle());
-    }
     // What has the focus: a window, or the windowless control its window holds it for.
     static Stop Focus() {
         HWND focus = GetFocus();
@@ -320,22 +313,6 @@ protected:
             holder && holder->FocusedControl())
             return {nullptr, holder->FocusedControl()};
         return {focus, nullptr};
-    }
-    // A key pressed where the focus is, as the message loop hands it on.
-    static void Press(WORD key, bool shift = false, bool repeat = false) {
-        BYTE keys[256] = {};
-        GetKeyboardState(keys);
-        keys[VK_SHIFT] = shift ? 0x80 : 0;
-        SetKeyboardState(keys);
-        MSG message = {};
-        message.hwnd = GetFocus();
-        message.message = WM_KEYDOWN;
-        message.wParam = key;
-        message.lParam = 1 | (repeat ? 1 << 30 : 0);
-        tk::Application::Instance().ProcessMessage(message);
-        PumpMessages();
-        keys[VK_SHIFT] = 0;
-        SetKeyboardState(keys);
     }
     // A stop's place on the screen.
     static RECT ScreenRect(const Stop& stop) {
