@@ -47,7 +47,9 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
     data.cbSize = sizeof data;
     data.hWnd = Handle();
     data.uID = kIconId;
-    data.uFlags = flags;
+    // With NOTIFYICON_VERSION_4 the shell shows the tip only when every
+    // add and modify asks for it.
+    data.uFlags = flags | (action == NIM_ADD || action == NIM_MODIFY ? NIF_SHOWTIP : 0);
     data.uCallbackMessage = kCallbackMessage;
     data.hIcon = icon_.Get();
     CopyText(data.szTip, hint_);

@@ -445,7 +445,8 @@ void PrintTo(const FlakyShell::Call& call, std::ostream* out) {
     *out << "{action " << call.Action << ", flags " << call.Flags << ", version " << call.Version << "}";
 }
 
-constexpr UINT kWhole = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+// Every add and modify asks for the standard tip, which version 4 hides otherwise.
+constexpr UINT kWhole = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
 constexpr FlakyShell::Call kVersion4 = {NIM_SETVERSION, 0, NOTIFYICON_VERSION_4};
 
 // Handles this thread's messages until the condition holds or the time is up.
@@ -483,7 +484,7 @@ TEST_F(TrayProgramTest, AnIconTheShellDidNotTakeIsAddedAgainWithItsPictureTipAnd
         ASSERT_GE(FlakyShell::Calls.size(), 3u);
         EXPECT_EQ(FlakyShell::Calls[0], (FlakyShell::Call{static_cast<DWORD>(c.AddedAnyway ? NIM_MODIFY : NIM_ADD), kWhole, 0}));
         EXPECT_EQ(FlakyShell::Calls[1], kVersion4);
-        EXPECT_EQ(FlakyShell::Calls[2], (FlakyShell::Call{NIM_MODIFY, NIF_INFO, 0}));
+        EXPECT_EQ(FlakyShell::Calls[2], (FlakyShell::Call{NIM_MODIFY, NIF_INFO | NIF_SHOWTIP, 0}));
         EXPECT_EQ(std::count_if(FlakyShell::Calls.begin(), FlakyShell::Calls.end(),
                                 [](const auto& call) { return call.Action == NIM_ADD; }),
                   c.AddedAnyway ? 0 : 1);
@@ -528,7 +529,8 @@ TEST_F(TrayProgramTest, AddsAreTriedAgainForAWhileOnlyAlsoAfterTheTaskbarCameBac
 
 // The shell forgets an icon's version with the icon: every add it takes (the
 // first, a retry's, the one after "TaskbarCreated") is followed at once by
-// the version that brings the keyboard's notifications.
+// the version that brings the keyboard's notifications; every add and
+// modify keeps the standard tip, which that version hides otherwise.
 TEST_F(TrayProgramTest, EveryAddTheShellTakesAsksForTheKeyboardsNotifications) {
     struct Case {
         const char* Name;
@@ -572,6 +574,10 @@ TEST_F(TrayProgramTest, EveryAddTheShellTakesAsksForTheKeyboardsNotifications) {
         }
         EXPECT_EQ(adds, 1);
         EXPECT_EQ(std::count(calls.begin(), calls.end(), kVersion4), 1);
+        for (const auto& call : calls) {
+            if (call.Action != NIM_ADD && call.Action != NIM_MODIFY) continue;
+            EXPECT_TRUE(call.Flags & NIF_SHOWTIP) << call.Flags;
+        }
         Stop();
     }
     tk::TrayIcon::RetryInterval = interval;
