@@ -240,6 +240,20 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
         result = 0;
         return true;
     }
+    if (message == ReportFocusMessage()) {
+        ReportFocus();
+        result = 0;
+        return true;
+    }
+    if (message == DefaultActionMessage()) {
+        // A screen reader's request, carried out if the control is still there.
+        auto* control = reinterpret_cast<GraphicControl*>(lParam);
+        if (std::find(controls_.begin(), controls_.end(), control) != controls_.end() &&
+            control->Role() == AccessibleRole::Link && control->Visible() && control->Enabled())
+            control->Click();
+        result = 0;
+        return true;
+    }
     switch (message) {
         case WM_SETFOCUS:
             if (!focused_) return false;
@@ -276,22 +290,6 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
             MouseMoved(point);
             result = 0;
             return true;
-        default:
-            if (message == ReportFocusMessage()) {
-                ReportFocus();
-                result = 0;
-                return true;
-            }
-            if (message == DefaultActionMessage()) {
-                // A screen reader's request, carried out if the control is still there.
-                auto* control = reinterpret_cast<GraphicControl*>(lParam);
-                if (std::find(controls_.begin(), controls_.end(), control) != controls_.end() &&
-                    control->Role() == AccessibleRole::Link && control->Visible() && control->Enabled())
-                    control->Click();
-                result = 0;
-                return true;
-            }
-            break;
         case WM_MOUSELEAVE:
             tracking_ = false;
             if (!captured_) SetHot(nullptr);
