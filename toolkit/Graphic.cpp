@@ -274,8 +274,10 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
         case WM_GETDLGCODE:
             if (!focused_ || ::GetFocus() != ContainerHandle()) return false;
             // The focused control takes Enter, which would otherwise click
-            // the default button, and the arrows, which would move the focus.
-            result = DLGC_WANTARROWS;
+            // the default button, the arrows, which would move the focus,
+            // and the characters (Space's among them), which the dialog
+            // manager would look for among the mnemonics.
+            result = DLGC_WANTARROWS | DLGC_WANTCHARS;
             if (const auto* key = reinterpret_cast<const MSG*>(lParam);
                 key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
                 result |= DLGC_WANTMESSAGE;
