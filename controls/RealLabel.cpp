@@ -15,6 +15,15 @@ void TRealLabel::Click() {
     Label::Click();
 }
 
+std::wstring TRealLabel::AccessibleValue() const { return tk::Widen(Target()); }
+
+bool TRealLabel::KeyDown(WORD key, bool repeat) {
+    if (key != VK_RETURN && key != VK_SPACE) return false;
+    // Held down, the key opens the link once.
+    if (!repeat) Click();
+    return true;
+}
+
 void TRealLabel::MouseEnter() {
     Label::MouseEnter();
     if (HotTrack) {

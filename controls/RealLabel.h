@@ -1,5 +1,6 @@
 // A label that is a hyperlink: a click opens its URL through the shell, and
-// while the pointer is over it the label can show a second font.
+// while the pointer is over it the label can show a second font. It is a tab
+// stop; with the focus, Enter or Space opens it as a click does.
 #pragma once
 
 #include "toolkit/Controls.h"
@@ -11,7 +12,7 @@ namespace marksmith {
 
 class TRealLabel : public tk::Label {
 public:
-    explicit TRealLabel(tk::Container& parent) : Label(parent) {}
+    explicit TRealLabel(tk::Container& parent) : Label(parent) { TabStop = true; }
 
     std::string URL;      // empty: no link
     std::string Subject;  // appended to a mail address
@@ -27,6 +28,10 @@ public:
     std::string Target() const;
 
     void Click() override;
+    bool KeyDown(WORD key, bool repeat) override;
+    // A link to a screen reader, its value the address it opens.
+    tk::AccessibleRole Role() const override { return tk::AccessibleRole::Link; }
+    std::wstring AccessibleValue() const override;
     void MouseEnter() override;
     void MouseLeave() override;
 

@@ -74,12 +74,15 @@ TfrmAbout::TfrmAbout()
     // The note twice: a white copy one pixel right and down under the grey
     // one gives the grey text a white edge.
     lblMadeInWhite.SetFont(FontOf(-11, kWhite));
+    lblMadeInWhite.Decoration = true;  // read once, as the grey copy
     lblMadeInWhite.SetCaption(L"lblMadeInWhite");
     lblMadeIn.SetFont(FontOf(-11, kGray));
     lblMadeIn.Transparent = true;
     lblMadeIn.SetCaption(L"lblMadeIn");
     btnOK.SetText(L"btnOK");
     btnOK.OnClick = [this] { btnOKClick(); };
+    // OK has the focus when the dialog opens; Tab reaches the site link.
+    FirstFocus = btnOK.Handle();
     Layout();
 }
 

@@ -4,6 +4,7 @@
 #include "common/SingleInstance.h"
 #include "core/CommandLine.h"
 #include "core/Texts.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Handle.h"
 
@@ -28,6 +29,8 @@ int TellRunningInstance(bool closeAll) {
 
 Forms::Forms() {
     tk::Application& application = tk::Application::Instance();
+    // The dialogs are read by screen readers.
+    tk::EnableAccessibility();
     main_ = std::make_unique<TfrmMain>();
     frmMain = main_.get();
     application.Guard([this] { main_->TntFormCreate(); });
@@ -68,6 +71,8 @@ int MarksmithMain(std::wstring_view commandLine) {
         return 0;
     }
     {
+        // The dialogs answer screen readers through COM.
+        tk::ComApartment com;
         Forms forms;
         tk::Application::Instance().Run();
     }

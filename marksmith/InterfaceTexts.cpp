@@ -32,9 +32,10 @@ void ApplyInterfaceTexts() {
     std::vector<std::wstring> items;
     for (const ControlKey& key : kControlKeys) items.push_back(tk::Widen(key.Name));
     frmSettings->rgMainKey.SetItems(items);
-    frmSettings->lblHotKey.SetCaption(texts::kHotKeyModifier);
+    frmSettings->lblHotKey.SetText(texts::kHotKeyModifier);
 
     frmAbout->lblProgramName.SetCaption(texts::kProductName);
+    frmAbout->imgLogo.Name = texts::kProductName;
     frmAbout->SetCaption(texts::kAboutCaption);
     frmAbout->lblProgramVersion.SetCaption(texts::kProgramVersion);
     frmAbout->lblCopyright.SetCaption(texts::kCopyright);

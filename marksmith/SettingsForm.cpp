@@ -27,7 +27,7 @@ TfrmSettings::TfrmSettings()
       rgMainKey(Handle(), 0, 0, 0, 0),
       txtRestartApp(Handle(), 0, 0, 0, 0),
       gbHotKey(Handle(), 0, 0, 0, 0),
-      lblHotKey(gbHotKey),
+      lblHotKey(gbHotKey.Handle(), 0, 0, 0, 0, tk::Alignment::Right),
       lblPlusKey(gbHotKey),
       editHotKey(gbHotKey.Handle(), 0, 0, 0, 0),
       bvlOptions(*this),
@@ -39,9 +39,7 @@ TfrmSettings::TfrmSettings()
     txtRestartApp.SetFont(Maroon());
     txtRestartApp.SetText(L"txtRestartApp");
     gbHotKey.SetCaption(L"gbHotKey");
-    lblHotKey.AutoSize = false;
-    lblHotKey.TextAlignment = tk::Alignment::Right;
-    lblHotKey.SetCaption(L"Left Win");
+    lblHotKey.SetText(L"Left Win");
     lblPlusKey.SetCaption(L"+");
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };

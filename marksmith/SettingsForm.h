@@ -17,11 +17,12 @@ public:
     void editHotKeyChange();
     void btnOKClick();
 
-    // In the tab order.
+    // In the tab order. The letter box's label is a window just before it,
+    // so that a screen reader names the box by it.
     tk::RadioGroup rgMainKey;
     tk::StaticText txtRestartApp;
     tk::GroupBox gbHotKey;
-    tk::Label lblHotKey;
+    tk::StaticText lblHotKey;
     tk::Label lblPlusKey;
     tk::Edit editHotKey;
     tk::TopLineBevel bvlOptions;

@@ -53,15 +53,17 @@ WINDOWS_7 = {
         strcmp strlen strncmp strstr vfprintf wcslen
     """,
     "user32.dll": """
-        AdjustWindowRectEx AppendMenuW BeginPaint ClientToScreen CopyImage CreatePopupMenu CreateWindowExW
-        DefWindowProcW DestroyIcon DestroyMenu DestroyWindow DispatchMessageW DrawEdge DrawTextW EnableWindow
-        EndPaint EnumChildWindows EnumDisplayMonitors EnumThreadWindows FillRect GetActiveWindow GetAncestor
-        GetAsyncKeyState GetCapture GetClassInfoExW GetClassNameW GetClientRect GetCursorPos GetDC GetFocus
+        AdjustWindowRectEx AppendMenuW BeginPaint ChildWindowFromPointEx ClientToScreen CopyImage CreatePopupMenu
+        CreateWindowExW DefWindowProcW DestroyIcon DestroyMenu DestroyWindow DispatchMessageW DrawEdge DrawFocusRect
+        DrawTextW EnableWindow EndPaint EnumChildWindows EnumDisplayMonitors EnumThreadWindows FillRect
+        GetActiveWindow GetAncestor GetAsyncKeyState GetCapture GetClassInfoExW GetClassNameW GetClientRect
+        GetCursorPos GetDC GetDoubleClickTime GetFocus
         GetForegroundWindow GetGUIThreadInfo GetKeyState GetMessageW GetMonitorInfoW GetNextDlgTabItem GetParent
-        GetPropW GetSysColor GetSysColorBrush GetSystemMetrics GetWindowLongPtrW GetWindowRect GetWindowTextA
+        GetPropW GetSysColor GetSysColorBrush GetSystemMetrics GetWindow GetWindowLongPtrW GetWindowRect GetWindowTextA
         GetWindowTextLengthW GetWindowTextW GetWindowThreadProcessId InvalidateRect IsChild IsDialogMessageW
         IsWindow IsWindowEnabled IsWindowVisible KillTimer LoadCursorW LoadIconW LoadImageW MapVirtualKeyW
-        MapWindowPoints MessageBoxW MonitorFromPoint MonitorFromRect MonitorFromWindow MoveWindow PostMessageW PostQuitMessage PostThreadMessageW PtInRect
+        MapWindowPoints MessageBoxW MonitorFromPoint MonitorFromRect MonitorFromWindow MoveWindow NotifyWinEvent
+        PostMessageW PostQuitMessage PostThreadMessageW PtInRect
         RegisterClassExW RegisterHotKey RegisterWindowMessageW ReleaseCapture ReleaseDC RemovePropW ScreenToClient
         SendInput SendMessageTimeoutW SendMessageW SetCapture SetCursor SetFocus SetForegroundWindow
         SetLayeredWindowAttributes SetPropW SetTimer SetWinEventHook SetWindowLongPtrW SetWindowPos
@@ -81,6 +83,8 @@ WINDOWS_7 = {
         RemoveWindowSubclass SetWindowSubclass
     """,
     "shell32.dll": "ShellExecuteExW Shell_NotifyIconW",
+    "ole32.dll": "CoInitializeEx CoUninitialize",
+    "oleaut32.dll": "SysAllocStringLen",
 }
 WINDOWS_7 = {dll: set(names.split()) for dll, names in WINDOWS_7.items()}
 

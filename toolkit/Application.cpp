@@ -60,10 +60,10 @@ void Application::Guard(const std::function<void()>& step) noexcept {
 
 void Application::ProcessMessage(MSG& message) {
     HWND active = GetActiveWindow();
-    const bool ours = std::find_if(forms_.begin(), forms_.end(), [&](const Form* form) {
-                          return form->Handle() == active && form->DialogKeys;
-                      }) != forms_.end();
-    if (ours && IsDialogMessageW(active, &message)) return;
+    const auto form = std::find_if(forms_.begin(), forms_.end(), [&](const Form* form) {
+        return form->Handle() == active && form->DialogKeys;
+    });
+    if (form != forms_.end() && ((*form)->HandleTabKey(message) || IsDialogMessageW(active, &message))) return;
     TranslateMessage(&message);
     DispatchMessageW(&message);
 }

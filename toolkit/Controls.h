@@ -32,6 +32,8 @@ public:
 
     void Paint(HDC dc) override;
     void DpiChanged() override;
+    AccessibleRole Role() const override { return AccessibleRole::StaticText; }
+    std::wstring AccessibleName() const override { return caption_; }
 
 private:
     void Resize();
@@ -49,8 +51,12 @@ public:
     // Takes the bitmap over.
     void SetPicture(HBITMAP picture);
     HBITMAP Picture() const { return static_cast<HBITMAP>(picture_.Get()); }
+    // What a screen reader calls the picture.
+    std::wstring Name;
 
     void Paint(HDC dc) override;
+    AccessibleRole Role() const override { return AccessibleRole::Graphic; }
+    std::wstring AccessibleName() const override { return Name; }
 
 private:
     UniqueGdiObject picture_;
@@ -143,10 +149,11 @@ private:
     static LRESULT CALLBACK SubclassProc(HWND, UINT, WPARAM, LPARAM, UINT_PTR, DWORD_PTR);
 };
 
-// Text with a window of its own, wrapped within a fixed rectangle.
+// Text with a window of its own, wrapped within a fixed rectangle. A screen
+// reader names the control that follows it (in creation order) by its text.
 class StaticText : public WinControl {
 public:
-    StaticText(HWND parent, int left, int top, int width, int height);
+    StaticText(HWND parent, int left, int top, int width, int height, Alignment alignment = Alignment::Left);
 };
 
 // A window that holds controls: windowless ones it paints and feeds the
@@ -174,7 +181,9 @@ protected:
     void PaintContent(HDC dc, const RECT& client) override;
 };
 
-// An etched frame with a caption in its top edge; it holds its controls.
+// An etched frame with a caption in its top edge; it holds its controls. The
+// caption is its window text too, by which Windows and screen readers name
+// the group.
 class GroupBox : public ContainerWindow {
 public:
     using ContainerWindow::ContainerWindow;
@@ -182,6 +191,7 @@ public:
     void SetCaption(const std::wstring& caption);
     const Font& GetFont() const { return font_; }
     void SetFont(const Font& font);
+    AccessibleRole Role() const override { return AccessibleRole::Grouping; }
 
 protected:
     void PaintContent(HDC dc, const RECT& client) override;

@@ -18,4 +18,17 @@ HFONT Font::Handle(UINT dpi) const {
     return static_cast<HFONT>(handle_.Get());
 }
 
+SIZE TextExtent(const Font& font, const std::wstring& text, UINT dpi) {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ old = SelectObject(dc, font.Handle(dpi));
+    SIZE size = {};
+    TEXTMETRICW metrics = {};
+    GetTextMetricsW(dc, &metrics);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    size.cy = metrics.tmHeight;
+    SelectObject(dc, old);
+    ReleaseDC(nullptr, dc);
+    return size;
+}
+
 }  // namespace tk

@@ -46,4 +46,7 @@ private:
     mutable UINT madeForDpi_ = 0;
 };
 
+// A text's width in this font at this DPI, and the font's line height.
+SIZE TextExtent(const Font& font, const std::wstring& text, UINT dpi);
+
 }  // namespace tk

@@ -3,6 +3,7 @@
 #include "Application.h"
 #include "Controls.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace tk {
@@ -179,6 +180,54 @@ void Form::Close() {
 
 namespace {
 
+// Every window of the form below `parent` and every windowless control, in
+// the order Tab goes through them; `stop` tells which of them take the focus.
+struct TabEntry {
+    Form::TabStop Entry;
+    bool Stop;
+};
+
+bool Usable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+
+void CollectTabEntries(HWND parent, std::vector<TabEntry>& entries) {
+    if (auto* container = dynamic_cast<Container*>(Window::FromHandle(parent))) {
+        for (const Container::Child& child : container->Children()) {
+            if (child.Control) {
+                GraphicControl& control = *child.Control;
+                entries.push_back({{nullptr, &control},
+                                   control.TabStop && control.Visible() && control.Enabled() && Usable(parent)});
+                continue;
+            }
+            entries.push_back({{child.Window, nullptr},
+                               (GetWindowLongPtrW(child.Window, GWL_STYLE) & WS_TABSTOP) && Usable(child.Window)});
+            if ((GetWindowLongPtrW(child.Window, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Usable(child.Window))
+                CollectTabEntries(child.Window, entries);
+        }
+        return;
+    }
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+        entries.push_back({{child, nullptr}, (GetWindowLongPtrW(child, GWL_STYLE) & WS_TABSTOP) && Usable(child)});
+        if ((GetWindowLongPtrW(child, GWL_EXSTYLE) & WS_EX_CONTROLPARENT) && Usable(child))
+            CollectTabEntries(child, entries);
+    }
+}
+
+// Whether the form or one of its panels has a windowless tab stop.
+bool HasWindowlessTabStops(const Form& form) {
+    if (form.HasTabStops()) return true;
+    bool found = false;
+    EnumChildWindows(
+        form.Handle(),
+        [](HWND child, LPARAM found) -> BOOL {
+            auto* container = dynamic_cast<Container*>(Window::FromHandle(child));
+            if (!container || !container->HasTabStops()) return TRUE;
+            *reinterpret_cast<bool*>(found) = true;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
 // The first child control of the form (panels included) for which the test holds.
 Button* FindButton(HWND form, bool (*test)(const Button&)) {
     std::pair<bool (*)(const Button&), Button*> search{test, nullptr};
@@ -197,6 +246,59 @@ Button* FindButton(HWND form, bool (*test)(const Button&)) {
 
 }  // namespace
 
+std::vector<Form::TabStop> Form::TabOrder() const {
+    std::vector<TabEntry> entries;
+    CollectTabEntries(Handle(), entries);
+    std::vector<TabStop> stops;
+    for (const TabEntry& entry : entries)
+        if (entry.Stop) stops.push_back(entry.Entry);
+    return stops;
+}
+
+bool Form::HandleTabKey(const MSG& message) {
+    if (message.message != WM_KEYDOWN || message.wParam != VK_TAB) return false;
+    if (GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0) return false;
+    if (!HasWindowlessTabStops(*this)) return false;
+    HWND focus = GetFocus();
+    if (!focus || (focus != Handle() && !IsChild(Handle(), focus))) return false;
+    // A control that takes Tab itself keeps it.
+    if (SendMessageW(focus, WM_GETDLGCODE, VK_TAB, reinterpret_cast<LPARAM>(&message)) & (DLGC_WANTTAB | DLGC_WANTMESSAGE))
+        return false;
+
+    std::vector<TabEntry> entries;
+    CollectTabEntries(Handle(), entries);
+    // Where the focus is: a windowless control, a window, or inside one.
+    auto current = entries.end();
+    const auto* holder = dynamic_cast<const Container*>(Window::FromHandle(focus));
+    if (holder && holder->FocusedControl()) {
+        current = std::find_if(entries.begin(), entries.end(),
+                               [&](const TabEntry& e) { return e.Entry.Control == holder->FocusedControl(); });
+    }
+    for (HWND window = focus; current == entries.end() && window && window != Handle(); window = GetParent(window))
+        current = std::find_if(entries.begin(), entries.end(), [&](const TabEntry& e) { return e.Entry.Window == window; });
+
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    const auto count = static_cast<std::ptrdiff_t>(entries.size());
+    std::ptrdiff_t index = current == entries.end() ? (back ? count : -1) : current - entries.begin();
+    for (std::ptrdiff_t step = 0; step < count; ++step) {
+        index = (index + (back ? count - 1 : 1)) % count;
+        const TabEntry& next = entries[static_cast<size_t>(index)];
+        if (!next.Stop) continue;
+        if (next.Entry.Control) {
+            next.Entry.Control->SetFocus();
+        } else {
+            // As the dialog manager does: an edit box comes with its text selected.
+            if (SendMessageW(next.Entry.Window, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+                SendMessageW(next.Entry.Window, EM_SETSEL, 0, -1);
+            SetFocus(next.Entry.Window);
+        }
+        break;
+    }
+    // The keyboard is in use: focus rectangles show from now on.
+    SendMessageW(Handle(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
+    return true;
+}
+
 LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
     switch (message) {
@@ -212,21 +314,33 @@ LRESULT Form::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             else
                 FitClientArea();
             return 0;
-        case DM_GETDEFID:
-            // The dialog manager asks which button Enter clicks.
+        case DM_GETDEFID: {
+            // The dialog manager asks which button Enter clicks: the one that
+            // has the focus, else the default one.
+            HWND focus = GetFocus();
+            if (auto* focused = dynamic_cast<Button*>(WinControl::FromHandle(focus)); focused && IsChild(Handle(), focus))
+                return MAKELRESULT(focused->Id(), DC_HASDEFID);
             if (Button* button = FindButton(Handle(), [](const Button& b) { return b.Default; }))
                 return MAKELRESULT(button->Id(), DC_HASDEFID);
             return 0;
+        }
         case WM_ACTIVATE:
             if (!DialogKeys) break;
             // As a dialog does: the keyboard focus comes back to where it
             // was, or goes to the first control that takes it.
             if (LOWORD(wParam) == WA_INACTIVE) {
+                // The form itself holds the focus for a windowless control.
                 HWND focus = GetFocus();
-                if (focus && IsChild(Handle(), focus)) lastFocus_ = focus;
-            } else {
-                HWND focus = lastFocus_ && IsWindow(lastFocus_) ? lastFocus_ : GetNextDlgTabItem(Handle(), nullptr, FALSE);
-                if (focus) SetFocus(focus);
+                if (focus && (focus == Handle() || IsChild(Handle(), focus))) lastFocus_ = focus;
+            } else if (lastFocus_ && IsWindow(lastFocus_)) {
+                SetFocus(lastFocus_);
+            } else if (FirstFocus && IsWindow(FirstFocus)) {
+                SetFocus(FirstFocus);
+            } else if (const std::vector<TabStop> order = TabOrder(); !order.empty()) {
+                if (order.front().Control)
+                    order.front().Control->SetFocus();
+                else
+                    SetFocus(order.front().Window);
             }
             return 0;
         case WM_COMMAND:

@@ -8,6 +8,7 @@
 #include "Window.h"
 
 #include <string>
+#include <vector>
 
 namespace tk {
 
@@ -51,8 +52,24 @@ public:
     void Close();
 
     // Whether Tab, Enter and Escape work as in a dialog: they move between
-    // the controls and click the default and the cancel button.
+    // the controls and click the focused or the default and the cancel button.
     bool DialogKeys = false;
+    // The control the keyboard focus goes to when the form is activated the
+    // first time; null: the first in the tab order.
+    HWND FirstFocus = nullptr;
+
+    // A stop of the tab order: a window, or a windowless control.
+    struct TabStop {
+        HWND Window;
+        GraphicControl* Control;
+        bool operator==(const TabStop&) const = default;
+    };
+    // The stops Tab goes through now (visible, enabled), in their order: the
+    // order of creation, windowless controls among the windows.
+    std::vector<TabStop> TabOrder() const;
+    // Moves the focus on Tab and Shift+Tab when the form has windowless tab
+    // stops, which the dialog manager does not know; true if it did.
+    bool HandleTabKey(const MSG& message);
 
     HWND ContainerHandle() const override { return Handle(); }
 

@@ -9,7 +9,11 @@
 
 namespace tk {
 
-GraphicControl::GraphicControl(Container& parent) : parent_(parent) { parent.controls_.push_back(this); }
+GraphicControl::GraphicControl(Container& parent) : parent_(parent) {
+    if (HWND window = parent.ContainerHandle())
+        if (HWND first = GetWindow(window, GW_CHILD)) windowBefore_ = GetWindow(first, GW_HWNDLAST);
+    parent.controls_.push_back(this);
+}
 
 GraphicControl::~GraphicControl() { parent_.Remove(this); }
 
@@ -32,6 +36,16 @@ void GraphicControl::SetEnabled(bool enabled) {
     enabled_ = enabled;
     Invalidate();
 }
+
+bool GraphicControl::Focused() const { return parent_.focused_ == this; }
+
+bool GraphicControl::ShowsFocus() const {
+    HWND window = parent_.ContainerHandle();
+    if (!Focused() || !window || ::GetFocus() != window) return false;
+    return (SendMessageW(window, WM_QUERYUISTATE, 0, 0) & UISF_HIDEFOCUS) == 0;
+}
+
+void GraphicControl::SetFocus() { parent_.FocusControl(this); }
 
 void GraphicControl::Invalidate() {
     if (HWND window = parent_.ContainerHandle()) InvalidateRect(window, &bounds_, FALSE);
@@ -63,7 +77,51 @@ GraphicControl* Container::ControlAt(POINT point) const {
     return nullptr;
 }
 
+namespace {
+
+AccessibilityAnswers g_accessibility;
+
+}  // namespace
+
+void SetAccessibilityAnswers(const AccessibilityAnswers& answers) { g_accessibility = answers; }
+
+UINT DefaultActionMessage() {
+    static const UINT message = RegisterWindowMessageW(L"tk.DefaultAction");
+    return message;
+}
+
+UINT ReportFocusMessage() {
+    static const UINT message = RegisterWindowMessageW(L"tk.ReportFocus");
+    return message;
+}
+
+Container::~Container() {
+    // A screen reader may still hold the object: it learns that we are gone.
+    if (accessible_ && g_accessibility.Disconnect) g_accessibility.Disconnect(accessible_);
+}
+
 UINT Container::Dpi() const { return DpiOf(ContainerHandle()); }
+
+std::wstring Container::AccessibleName() const {
+    HWND window = ContainerHandle();
+    std::wstring text(window ? static_cast<size_t>(GetWindowTextLengthW(window)) + 1 : 1, L'\0');
+    text.resize(window ? static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))) : 0);
+    return text;
+}
+
+bool Container::AnswersAccessibility() const {
+    return Role() != AccessibleRole::Client || std::any_of(controls_.begin(), controls_.end(), [](const GraphicControl* c) {
+               return !c->Decoration && c->Role() != AccessibleRole::None;
+           });
+}
+
+void Container::ReportFocus() {
+    HWND window = ContainerHandle();
+    if (!focused_ || !window || ::GetFocus() != window) return;
+    if (!g_accessibility.ChildId) return;
+    if (const LONG id = g_accessibility.ChildId(*this, focused_))
+        NotifyWinEvent(EVENT_OBJECT_FOCUS, window, OBJID_CLIENT, id);
+}
 
 void Container::DpiChanged() {
     for (GraphicControl* control : controls_) control->DpiChanged();
@@ -77,8 +135,48 @@ void Container::SetColor(COLORREF color) {
     for (GraphicControl* control : controls_) control->ParentColorChanged();
 }
 
+std::vector<Container::Child> Container::Children() const {
+    std::vector<Child> children;
+    std::vector<GraphicControl*> placed;
+    auto placeAfter = [&](HWND window) {
+        for (GraphicControl* control : controls_)
+            if (control->WindowBefore() == window) {
+                children.push_back({nullptr, control});
+                placed.push_back(control);
+            }
+    };
+    placeAfter(nullptr);
+    HWND container = ContainerHandle();
+    for (HWND child = container ? GetWindow(container, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        children.push_back({child, nullptr});
+        placeAfter(child);
+    }
+    // Those whose window is gone, last.
+    for (GraphicControl* control : controls_)
+        if (std::find(placed.begin(), placed.end(), control) == placed.end()) children.push_back({nullptr, control});
+    return children;
+}
+
+void Container::FocusControl(GraphicControl* control) {
+    GraphicControl* before = std::exchange(focused_, control);
+    if (before) before->Invalidate();
+    if (!control) return;
+    control->Invalidate();
+    HWND window = ContainerHandle();
+    if (window && ::GetFocus() != window)
+        ::SetFocus(window);  // reported on WM_SETFOCUS
+    else
+        ReportFocus();
+}
+
+bool Container::HasTabStops() const {
+    return std::any_of(controls_.begin(), controls_.end(), [](const GraphicControl* c) { return c->TabStop; });
+}
+
 void Container::Remove(GraphicControl* control) {
     std::erase(controls_, control);
+    if (focused_ == control) focused_ = nullptr;
     if (hot_ == control) hot_ = nullptr;
     if (captured_ == control) captured_ = nullptr;
 }
@@ -93,6 +191,10 @@ void Container::PaintContent(HDC dc, const RECT& client) {
         IntersectClipRect(dc, bounds.left, bounds.top, bounds.right, bounds.bottom);
         SetViewportOrgEx(dc, bounds.left, bounds.top, nullptr);
         control->Paint(dc);
+        if (control->ShowsFocus()) {
+            const RECT focus = {0, 0, control->Width(), control->Height()};
+            DrawFocusRect(dc, &focus);
+        }
         RestoreDC(dc, saved);
     }
 }
@@ -154,7 +256,55 @@ bool Container::HandleContainerMessage(UINT message, WPARAM wParam, LPARAM lPara
         result = 0;
         return true;
     }
+    if (message == ReportFocusMessage()) {
+        ReportFocus();
+        result = 0;
+        return true;
+    }
+    if (message == DefaultActionMessage()) {
+        // A screen reader's request, carried out if the control is still there.
+        auto* control = reinterpret_cast<GraphicControl*>(lParam);
+        if (std::find(controls_.begin(), controls_.end(), control) != controls_.end() &&
+            control->Role() == AccessibleRole::Link && control->Visible() && control->Enabled())
+            control->Click();
+        result = 0;
+        return true;
+    }
     switch (message) {
+        case WM_SETFOCUS:
+            if (!focused_) return false;
+            // The focus rectangle comes with the window's focus; a screen
+            // reader hears of the control after Windows' word on the window.
+            focused_->Invalidate();
+            PostMessageW(ContainerHandle(), ReportFocusMessage(), 0, 0);
+            return false;
+        case WM_KILLFOCUS:
+            if (focused_) focused_->Invalidate();
+            return false;
+        case WM_GETOBJECT:
+            return g_accessibility.AnswerGetObject &&
+                   g_accessibility.AnswerGetObject(*this, accessible_, wParam, lParam, result);
+        case WM_UPDATEUISTATE:
+            // Focus rectangles shown or hidden from now on.
+            if (focused_) focused_->Invalidate();
+            return false;
+        case WM_GETDLGCODE:
+            if (!focused_ || ::GetFocus() != ContainerHandle()) return false;
+            // The focused control takes Enter, which would otherwise click
+            // the default button, the arrows, which would move the focus,
+            // and the characters (Space's among them), which the dialog
+            // manager would look for among the mnemonics.
+            result = DLGC_WANTARROWS | DLGC_WANTCHARS;
+            if (const auto* key = reinterpret_cast<const MSG*>(lParam);
+                key && key->message == WM_KEYDOWN && key->wParam == VK_RETURN)
+                result |= DLGC_WANTMESSAGE;
+            return true;
+        case WM_KEYDOWN:
+            if (!focused_ || ::GetFocus() != ContainerHandle()) return false;
+            if (!focused_->Visible() || !focused_->Enabled()) return false;
+            if (!focused_->KeyDown(static_cast<WORD>(wParam), (lParam & (1 << 30)) != 0)) return false;
+            result = 0;
+            return true;
         case WM_MOUSEMOVE:
             MouseMoved(point);
             result = 0;

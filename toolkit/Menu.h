@@ -24,8 +24,9 @@ public:
 
     // Shows the menu at a screen point for the owner window, which must be in
     // the foreground for the menu to close when the user clicks elsewhere;
-    // then executes the chosen action.
-    void Popup(HWND owner, POINT at) const;
+    // then executes the chosen action. Opened from the keyboard, the menu
+    // shows its first item selected. False when nothing was chosen.
+    bool Popup(HWND owner, POINT at, bool fromKeyboard = false) const;
 };
 
 }  // namespace tk

@@ -1,5 +1,7 @@
 #include "TrayIcon.h"
 
+#include <windowsx.h>
+
 #include <algorithm>
 
 namespace tk {
@@ -45,7 +47,9 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
     data.cbSize = sizeof data;
     data.hWnd = Handle();
     data.uID = kIconId;
-    data.uFlags = flags;
+    // With NOTIFYICON_VERSION_4 the shell shows the tip only when every
+    // add and modify asks for it.
+    data.uFlags = flags | (action == NIM_ADD || action == NIM_MODIFY ? NIF_SHOWTIP : 0);
     data.uCallbackMessage = kCallbackMessage;
     data.hIcon = icon_.Get();
     CopyText(data.szTip, hint_);
@@ -55,6 +59,7 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
         data.uTimeout = BalloonTimeout;
         data.dwInfoFlags = InfoFlags(BalloonFlags);
     }
+    if (action == NIM_SETVERSION) data.uVersion = NOTIFYICON_VERSION_4;
     return g_notifyIcon(action, &data) != FALSE;
 }
 
@@ -72,6 +77,8 @@ void TrayIcon::Add(bool retry) {
         return;
     }
     KillTimer(Handle(), kRetryTimer);
+    // The shell forgets the version with the icon: asked after every add.
+    Notify(NIM_SETVERSION, 0);
     if (balloonPending_) {
         balloonPending_ = false;
         Notify(NIM_MODIFY, NIF_INFO);
@@ -103,6 +110,36 @@ void TrayIcon::SetVisible(bool visible) {
     added_ = false;
 }
 
+void TrayIcon::Notified(UINT event, POINT anchor) {
+    if (event == WM_MOUSEMOVE) return;
+    const bool afterRightButton = std::exchange(afterRightButton_, event == WM_RBUTTONUP);
+    switch (event) {
+        case WM_CONTEXTMENU:
+            // After a right click, or Shift+F10 or the menu key; at the point
+            // the shell gives (the pointer, or the icon).
+            if (Menu) {
+                const bool keyboard = !afterRightButton;
+                // Cancelled from the keyboard, the menu gives the focus back
+                // to the notification area, where the user was.
+                if (!Menu->Popup(Handle(), anchor, keyboard) && keyboard) Notify(NIM_SETFOCUS, 0);
+            }
+            break;
+        case NIN_KEYSELECT: {
+            // Windows sends it twice for one press of Enter: the second,
+            // within a double click's time, would undo the first.
+            const ULONGLONG now = GetTickCount64();
+            const bool again = now - lastKeySelect_ < GetDoubleClickTime();
+            lastKeySelect_ = now;
+            if (!again && OnDblClick) OnDblClick();
+            break;
+        }
+        case WM_LBUTTONDBLCLK:
+            // NIN_SELECT, which follows every single click, does nothing.
+            if (OnDblClick) OnDblClick();
+            break;
+    }
+}
+
 void TrayIcon::ShowBalloonHint() {
     if (added_)
         Notify(NIM_MODIFY, NIF_INFO);
@@ -120,18 +157,9 @@ LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == kDeferredMessage) {
-        switch (static_cast<UINT>(lParam)) {
-            case WM_RBUTTONUP:
-                if (Menu) {
-                    POINT at;
-                    GetCursorPos(&at);
-                    Menu->Popup(Handle(), at);
-                }
-                break;
-            case WM_LBUTTONDBLCLK:
-                if (OnDblClick) OnDblClick();
-                break;
-        }
+        // NOTIFYICON_VERSION_4: the event in the low word of lParam, the
+        // point in screen coordinates in wParam.
+        Notified(LOWORD(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
         return 0;
     }
     if (message == WM_TIMER && wParam == kRetryTimer) {

@@ -1,7 +1,8 @@
 // An icon in the notification area, with its tip, balloons, pop-up menu and
-// double click. It has a hidden top-level window of its own for the shell's
-// notifications; a top-level one, because the shell announces a restart of
-// the taskbar ("TaskbarCreated") only to top-level windows.
+// double click, for the mouse and the keyboard alike. It has a hidden
+// top-level window of its own for the shell's notifications; a top-level
+// one, because the shell announces a restart of the taskbar
+// ("TaskbarCreated") only to top-level windows.
 #pragma once
 
 #include "ImageList.h"
@@ -39,7 +40,10 @@ public:
     ~TrayIcon() override;
 
     const ImageList* Images = nullptr;
+    // Opens on the shell's WM_CONTEXTMENU: after a right click, or Shift+F10
+    // or the menu key on the icon (then with its first item selected).
     const PopupMenu* Menu = nullptr;
+    // A double click, or Enter or Space on the icon; a single click does nothing.
     std::function<void()> OnDblClick;
     // WM_CLOSE reached the icon's window (taskkill sends it to every window).
     std::function<void()> OnClose;
@@ -74,14 +78,22 @@ private:
     bool Notify(DWORD action, UINT flags);
     // Adds the icon; on failure the timer tries again. A retry first
     // modifies: an add that timed out may have added the icon after all; so
-    // does an add while the icon is held.
+    // does an add while the icon is held. Once the shell holds the icon, it
+    // is asked for the notifications of NOTIFYICON_VERSION_4, the keyboard's
+    // among them.
     void Add(bool retry);
+    // A notification of the shell: the event and the point it concerns.
+    void Notified(UINT event, POINT anchor);
 
     int imageIndex_ = -1;
     std::wstring hint_;
     bool visible_ = false;
     bool added_ = false;
     bool balloonPending_ = false;
+    // The last notification was a release of the right button: the
+    // WM_CONTEXTMENU that follows it comes from the mouse.
+    bool afterRightButton_ = false;
+    ULONGLONG lastKeySelect_ = 0;  // when NIN_KEYSELECT last came
     int retriesLeft_ = 0;
     UniqueIcon icon_;
     UINT taskbarCreated_;

@@ -82,10 +82,19 @@
 //   helper hold-hot-key MODIFIERS VK FILE
 //                           registers that hot key, creates FILE, and waits to
 //                           be ended
+//   helper accessible CLASS waits (at most 20 s) for a visible top-level window
+//                           of that class and prints, as a screen reader
+//                           learns it from the program, the window and each
+//                           window in it (class, the role and name of its
+//                           client area's accessible object) and under each
+//                           the simple elements of that object (role, name,
+//                           value, default action), one a line, indented by
+//                           depth
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
 // After windows.h, which they need.
+#include <oleacc.h>
 #include <sddl.h>
 #include <tlhelp32.h>
 
@@ -412,6 +421,88 @@ int PrintClient(const wchar_t* className) {
     return 0;
 }
 
+std::wstring Taken(BSTR text) {
+    std::wstring result = text ? std::wstring(text, SysStringLen(text)) : L"";
+    SysFreeString(text);
+    return result;
+}
+
+const char* RoleName(const VARIANT& role) {
+    if (role.vt != VT_I4) return "?";
+    switch (role.lVal) {
+        case ROLE_SYSTEM_CLIENT: return "client";
+        case ROLE_SYSTEM_GROUPING: return "grouping";
+        case ROLE_SYSTEM_STATICTEXT: return "text";
+        case ROLE_SYSTEM_GRAPHIC: return "graphic";
+        case ROLE_SYSTEM_LINK: return "link";
+    }
+    return "other";
+}
+
+void PrintAccessible(HWND window, int depth) {
+    wchar_t className[64] = {};
+    GetClassNameW(window, className, 64);
+    std::string line = std::string(static_cast<size_t>(depth) * 2, ' ') + "window " + Utf8(className);
+    IAccessible* object = nullptr;
+    // __uuidof: oleacc's import library gives IID_IAccessible as a stub's address.
+    const HRESULT found = AccessibleObjectFromWindow(window, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
+                                                     reinterpret_cast<void**>(&object));
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    if (SUCCEEDED(found) && object) {
+        VARIANT role;
+        role.vt = VT_EMPTY;
+        object->get_accRole(self, &role);
+        BSTR name = nullptr;
+        object->get_accName(self, &name);
+        line += std::string(" ") + RoleName(role) + " \"" + Utf8(Taken(name)) + "\"";
+    } else {
+        char code[16];
+        std::snprintf(code, sizeof code, "%08lx", static_cast<unsigned long>(found));
+        line += std::string(" no object ") + code;
+    }
+    std::printf("%s\n", line.c_str());
+    if (object) {
+        long count = 0;
+        object->get_accChildCount(&count);
+        for (long id = 1; id <= count && id < 100; ++id) {
+            VARIANT child;
+            child.vt = VT_I4;
+            child.lVal = id;
+            IDispatch* full = nullptr;
+            const HRESULT result = object->get_accChild(child, &full);
+            if (full) full->Release();
+            if (result != S_FALSE) continue;  // a window: it has its own line
+            VARIANT role;
+            role.vt = VT_EMPTY;
+            object->get_accRole(child, &role);
+            BSTR name = nullptr, value = nullptr, action = nullptr;
+            object->get_accName(child, &name);
+            object->get_accValue(child, &value);
+            object->get_accDefaultAction(child, &action);
+            std::string element = std::string(static_cast<size_t>(depth) * 2 + 2, ' ') + "element " + RoleName(role) +
+                                  " \"" + Utf8(Taken(name)) + "\"";
+            if (const std::wstring text = Taken(value); !text.empty()) element += " value \"" + Utf8(text) + "\"";
+            if (const std::wstring text = Taken(action); !text.empty()) element += " action \"" + Utf8(text) + "\"";
+            std::printf("%s\n", element.c_str());
+        }
+        object->Release();
+    }
+    for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetWindowLongPtrW(child, GWL_STYLE) & WS_VISIBLE) PrintAccessible(child, depth + 1);
+}
+
+int PrintAccessibleWindow(const wchar_t* className) {
+    HWND window = WaitForVisibleWindow(className, L"");
+    if (!window) return 1;
+    if (FAILED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) return 1;
+    PrintAccessible(window, 0);
+    std::fflush(stdout);
+    CoUninitialize();
+    return 0;
+}
+
 int PrintDpi() {
     HDC screen = GetDC(nullptr);
     std::printf("%d\n", GetDeviceCaps(screen, LOGPIXELSX));
@@ -677,6 +768,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"tray-icon") return PrintTrayIcon();
     if (command == L"client" && argc > 2) return PrintClient(argv[2]);
     if (command == L"dpi") return PrintDpi();
+    if (command == L"accessible" && argc > 2) return PrintAccessibleWindow(argv[2]);
     if (command == L"end-session" && argc > 2) return EndSession(std::wcstol(argv[2], nullptr, 10));
     if (command == L"hold-mutex" && argc > 3) return HoldMutex(argv[2], argv[3]);
     if (command == L"hold-hot-key" && argc > 4)
@@ -685,7 +777,7 @@ int wmain(int argc, wchar_t** argv) {
                "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | tray-icons | tray-icon | client CLASS | dpi | end-session REASON | hold-mutex NAME FILE | "
-               "hold-hot-key MODIFIERS VK FILE | "
+               "hold-hot-key MODIFIERS VK FILE | accessible CLASS | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;

@@ -158,12 +158,17 @@ class Session:
                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for("the keepalive window", ready.exists)
 
-    def click_tray_icon(self, button):
+    def tray_icon(self):
+        """The screen point of the middle of the first icon in the tray."""
         code, out = self.run_helper("tray-icon")
         if code != 0:
             raise Failure("no icon in the system tray")
         x, y = out.split()
-        xdotool("mousemove", x, y, "click", str(button))
+        return int(x), int(y)
+
+    def click_tray_icon(self, button, clicks=1):
+        x, y = self.tray_icon()
+        xdotool("mousemove", str(x), str(y), "click", "--repeat", str(clicks), "--delay", "80", str(button))
 
     def open_tray_menu(self):
         """Right-clicks the tray icon; returns the menu's screen rectangle."""

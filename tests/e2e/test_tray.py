@@ -99,6 +99,30 @@ def test_tray_menu_exit(session):
         raise e2e.Failure(f"the settings file after Exit: {settings_text(session)!r}")
 
 
+def icon_is_blue(session):
+    """Whether the tray icon shows the picture of typing on (blue, not grey)."""
+    x, y = session.tray_icon()
+    pixels = session.grab(x - 8, y - 8, 16, 16)
+    return any(b > r + 60 and b > g + 20 for r, g, b in zip(pixels[0::3], pixels[1::3], pixels[2::3]))
+
+
+def test_a_double_click_toggles_and_a_single_click_does_nothing(session):
+    # What the shell sends for each, in the form the program asks for, as Wine delivers it.
+    session.reset_settings()
+    session.settings_folder().mkdir(parents=True)
+    session.settings_file().write_bytes(b"[Options]\r\nStarts=1\r\n")  # no balloon near the icon
+    marksmith = session.start_marksmith()
+    e2e.wait_for("the blue icon of typing on", lambda: icon_is_blue(session))
+    session.click_tray_icon(1, clicks=2)
+    e2e.wait_for("the grey icon of typing off", lambda: not icon_is_blue(session))
+    session.click_tray_icon(1)
+    # The menu's Exit is taken up after the click: a toggle by the click would be saved.
+    session.choose_from_tray_menu("exit")
+    session.wait_exit(marksmith, "the main program after Exit")
+    if "Activated=0\r\n" not in settings_text(session):
+        raise e2e.Failure(f"not one toggle in all: {settings_text(session)!r}")
+
+
 def test_start_without_a_usable_library(session):
     cases = (("no library", None, "DLL not found."),
              ("a library without the entry points", "no_exports.dll", "Can't find the required DLL functions."))
@@ -204,7 +228,8 @@ def test_an_emptied_exclusion_list_is_taken_up_by_the_options(session):
 if __name__ == "__main__":
     e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running,
              test_closeall_with_none_running_leaves_nothing, test_hot_key_toggles_typing,
-             test_end_of_session_saves_the_settings, test_tray_menu_exit, test_start_without_a_usable_library,
+             test_end_of_session_saves_the_settings, test_tray_menu_exit,
+             test_a_double_click_toggles_and_a_single_click_does_nothing, test_start_without_a_usable_library,
              test_restart_manager_ends_it_in_good_order, test_taskkill_ends_it_in_good_order,
              test_ctrl_win_stands_in_for_a_win_letter_windows_keeps,
              test_an_emptied_exclusion_list_is_taken_up_by_the_options)

@@ -1,11 +1,17 @@
 // The options and About dialogs and every interface text, in-process with the
 // main program's forms as the entry creates them.
 #include "marksmith/Settings.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "toolkit/Application.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace marksmith {
 namespace {
@@ -19,6 +25,13 @@ bool HotKeyFree(UINT vk) {
     if (!RegisterHotKey(nullptr, 0xBEEF, MOD_WIN, vk)) return false;
     UnregisterHotKey(nullptr, 0xBEEF);
     return true;
+}
+
+// The text a window answers to WM_GETTEXT, as a screen reader asks it.
+std::wstring TextAnswered(HWND window) {
+    wchar_t text[256] = {};
+    SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return text;
 }
 
 bool Checked(HWND button) { return SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED; }
@@ -203,7 +216,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
         {"txtRestartApp", frmSettings->txtRestartApp.Text(),
          L"To apply the settings for those applications where you are typing at the moment, you should restart "
          L"them."},
-        {"lblHotKey", frmSettings->lblHotKey.Caption(), L"Left Win"},
+        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
         {"lblPlusKey", frmSettings->lblPlusKey.Caption(), L"+"},
         {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
         {"About form", frmAbout->Caption(), L"About Marksmith"},
@@ -221,11 +234,42 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
     EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
 }
 
+// What names the controls for a screen reader: each group's window text is
+// its caption, also asked from another process; the letter box's label is
+// the static window just before the box.
+TEST_F(OptionsDialogTest, GroupsAndTheLetterBoxAreNamedByTheirWindows) {
+    ShowOptions();
+    struct Group {
+        HWND Window;
+        const wchar_t* Caption;
+    };
+    for (const Group& group : {Group{frmSettings->rgMainKey.Handle(), L" Control Key "},
+                               Group{frmSettings->gbHotKey.Handle(), L" Enabling Hot Key "}}) {
+        SCOPED_TRACE(::testing::PrintToString(std::wstring(group.Caption)));
+        EXPECT_EQ(TextAnswered(group.Window), group.Caption);
+        // The helper looks for a visible child of the options dialog answering that text.
+        EXPECT_EQ(testing::RunHelper(std::wstring(L"child TfrmSettings \"") + group.Caption + L"\""), 0u);
+    }
+
+    const HWND label = GetWindow(frmSettings->editHotKey.Handle(), GW_HWNDPREV);
+    ASSERT_EQ(label, frmSettings->lblHotKey.Handle());
+    wchar_t className[16] = {};
+    GetClassNameW(label, className, 16);
+    EXPECT_STREQ(className, L"Static");
+    EXPECT_EQ(TextAnswered(label), L"Left Win");
+    const auto style = static_cast<DWORD>(GetWindowLongPtrW(label, GWL_STYLE));
+    EXPECT_EQ(style & SS_TYPEMASK, static_cast<DWORD>(SS_RIGHT)) << "right-justified";
+    EXPECT_TRUE(style & SS_NOPREFIX);
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_FALSE(style & WS_TABSTOP);
+    EXPECT_EQ(GetParent(label), frmSettings->gbHotKey.Handle());
+}
+
 TEST_F(OptionsDialogTest, HintCaptionNamesTheStoredControlKeyFromTheStart) {
     WriteSettings("[Options]\r\nMainKey=92\r\nStarts=1\r\n");
     Start();
     EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
-    EXPECT_EQ(frmSettings->lblHotKey.Caption(), L"Left Win") << "whatever the control key";
+    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Left Win") << "whatever the control key";
 }
 
 using AboutDialogTest = testing::ProgramTest;
@@ -255,6 +299,167 @@ TEST_F(AboutDialogTest, OkEndsTheModalShowingAndTheNextShowingHasTheSameTexts) {
         EXPECT_FALSE(frmAbout->Visible());
         EXPECT_EQ(frmAbout->lblCopyright.Caption(), copyright);
     }
+}
+
+// The dialogs from the keyboard, through the program's own message handling.
+class KeyboardTest : public testing::ProgramTest {
+protected:
+    using Stop = tk::Form::TabStop;
+
+    // What has the focus: a window, or the windowless control its window holds it for.
+    static Stop Focus() {
+        HWND focus = GetFocus();
+        if (const auto* holder = dynamic_cast<const tk::Container*>(tk::Window::FromHandle(focus));
+            holder && holder->FocusedControl())
+            return {nullptr, holder->FocusedControl()};
+        return {focus, nullptr};
+    }
+    // A stop's place on the screen.
+    static RECT ScreenRect(const Stop& stop) {
+        RECT rect = {};
+        if (stop.Window) {
+            GetWindowRect(stop.Window, &rect);
+            return rect;
+        }
+        rect = stop.Control->BoundsRect();
+        MapWindowPoints(stop.Control->Parent().ContainerHandle(), nullptr, reinterpret_cast<POINT*>(&rect), 2);
+        return rect;
+    }
+    // The stops visited by pressing the key until the focus comes back.
+    static std::vector<Stop> Round(bool shift) {
+        std::vector<Stop> visited = {Focus()};
+        for (int presses = 0; presses < 10; ++presses) {
+            Press(VK_TAB, shift);
+            if (Focus() == visited.front()) break;
+            visited.push_back(Focus());
+        }
+        return visited;
+    }
+};
+
+}  // namespace
+}  // namespace marksmith
+
+namespace tk {
+
+void PrintTo(const Form::TabStop& stop, std::ostream* out) {
+    if (stop.Control) {
+        *out << "windowless control at " << stop.Control->Left() << "," << stop.Control->Top();
+        return;
+    }
+    wchar_t text[64] = {};
+    GetWindowTextW(stop.Window, text, 64);
+    *out << "window " << ::testing::PrintToString(std::wstring(text));
+}
+
+}  // namespace tk
+
+namespace marksmith {
+namespace {
+
+std::string NameOf(const tk::Form::TabStop& stop) { return ::testing::PrintToString(stop); }
+
+// Tab and Shift+Tab go round the controls that take the focus in the order
+// a reader reads the dialog (top to bottom, left to right), the About
+// dialog's windowless site link among them; the dialog manager's own order
+// of the windows agrees.
+TEST_F(KeyboardTest, TabGoesRoundEachDialogInTheOrderItIsRead) {
+    Start();
+    struct Dialog {
+        const char* Name;
+        tk::Form* Form;
+        std::vector<Stop> Order;  // from the control that has the focus when the dialog opens
+    };
+    const Dialog dialogs[] = {
+        {"options", frmSettings,
+         {{frmSettings->rgMainKey.ItemHandle(0), nullptr},
+          {frmSettings->editHotKey.Handle(), nullptr},
+          {frmSettings->btnOK.Handle(), nullptr}}},
+        {"About", frmAbout, {{frmAbout->btnOK.Handle(), nullptr}, {nullptr, &frmAbout->lblProgramSite}}},
+    };
+    for (const Dialog& dialog : dialogs) {
+        SCOPED_TRACE(dialog.Name);
+        ShowActive(*dialog.Form);
+        const std::vector<Stop> forward = Round(false);
+        EXPECT_EQ(forward, dialog.Order);
+        std::vector<Stop> backward = Round(true);
+        std::rotate(backward.begin(), backward.begin() + 1, backward.end());
+        std::reverse(backward.begin(), backward.end());
+        EXPECT_EQ(backward, dialog.Order) << "Shift+Tab";
+
+        // Read from the top-left stop on, each one lies below the one before,
+        // or on its line to the right.
+        std::vector<Stop> reading = forward;
+        std::rotate(reading.begin(),
+                    std::min_element(reading.begin(), reading.end(),
+                                     [](const Stop& a, const Stop& b) {
+                                         const RECT ra = ScreenRect(a), rb = ScreenRect(b);
+                                         return std::pair(ra.top, ra.left) < std::pair(rb.top, rb.left);
+                                     }),
+                    reading.end());
+        for (size_t index = 1; index < reading.size(); ++index) {
+            const RECT before = ScreenRect(reading[index - 1]), now = ScreenRect(reading[index]);
+            EXPECT_TRUE(now.top >= before.bottom || (now.top < before.bottom && now.left >= before.right))
+                << NameOf(reading[index]) << " after " << NameOf(reading[index - 1]);
+        }
+
+        std::vector<HWND> windows, dialogManager;
+        for (const Stop& stop : reading)
+            if (stop.Window) windows.push_back(stop.Window);
+        for (HWND window = GetNextDlgTabItem(dialog.Form->Handle(), nullptr, FALSE);
+             window && dialogManager.size() < 10 &&
+             std::find(dialogManager.begin(), dialogManager.end(), window) == dialogManager.end();
+             window = GetNextDlgTabItem(dialog.Form->Handle(), window, FALSE))
+            dialogManager.push_back(window);
+        EXPECT_EQ(dialogManager, windows) << "GetNextDlgTabItem";
+        dialog.Form->Hide();
+    }
+}
+
+// How many pixels of the top row of a windowless control differ from its
+// parent's colour: the dots of a focus rectangle.
+int DotsAbove(const tk::GraphicControl& control) {
+    UpdateWindow(control.Parent().ContainerHandle());
+    HDC dc = GetDC(control.Parent().ContainerHandle());
+    int dots = 0;
+    for (int x = control.Left(); x < control.BoundsRect().right; ++x)
+        if (GetPixel(dc, x, control.Top()) != control.Parent().Color) ++dots;
+    ReleaseDC(control.Parent().ContainerHandle(), dc);
+    return dots;
+}
+
+TEST_F(KeyboardTest, TheSiteLinkShowsTheFocusAndEnterOrSpaceOpensIt) {
+    Start();
+    TRealLabel& link = frmAbout->lblProgramSite;
+    ShowActive(*frmAbout);
+    EXPECT_FALSE(link.Focused());
+    EXPECT_EQ(DotsAbove(link), 0) << "no focus, no rectangle";
+    Press(VK_TAB);
+    ASSERT_TRUE(link.Focused());
+    EXPECT_EQ(GetFocus(), frmAbout->Handle()) << "the dialog holds the focus for its link";
+    EXPECT_GT(DotsAbove(link), link.Width() / 3) << "the focus rectangle";
+
+    for (WORD key : {VK_RETURN, VK_SPACE}) {
+        SCOPED_TRACE(key);
+        g_shellCalls.clear();
+        Press(key);
+        Press(key, false, true);  // held down: the key repeats
+        ASSERT_EQ(g_shellCalls.size(), 1u);
+        EXPECT_EQ(g_shellCalls[0].File, L"https://marksmith.example.org");
+        EXPECT_TRUE(frmAbout->Visible());
+    }
+    g_shellCalls.clear();
+    Press(VK_DOWN);  // the arrows leave the focus where it is
+    EXPECT_TRUE(link.Focused());
+    EXPECT_EQ(GetFocus(), frmAbout->Handle());
+
+    Press(VK_TAB);
+    EXPECT_EQ(GetFocus(), frmAbout->btnOK.Handle());
+    EXPECT_EQ(DotsAbove(link), 0) << "the rectangle leaves with the focus";
+    // Enter clicks the button that has the focus, though none is the default.
+    Press(VK_RETURN);
+    EXPECT_FALSE(frmAbout->Visible());
+    EXPECT_TRUE(g_shellCalls.empty());
 }
 
 // A form with one link, the pointer moved over it and away by messages.

@@ -29,6 +29,12 @@ private:
     HWND window_ = nullptr;
 };
 
+// Runs the helper with these arguments to its end (60 s at most) while this
+// thread handles its messages, so that the helper may send messages to this
+// thread's windows; its output is dropped. Its exit code, STILL_ACTIVE if it
+// did not end.
+DWORD RunHelper(const std::wstring& arguments);
+
 // The helper's typing target titled `title`, which writes its text to
 // `output` as UTF-8 at each change.
 inline OtherProgram TypingTarget(const std::wstring& title, const std::wstring& output) {

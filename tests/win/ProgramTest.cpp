@@ -1,6 +1,8 @@
 #include "ProgramTest.h"
 
 #include "marksmith/Settings.h"
+#include "tests/win/Recorder.h"
+#include "toolkit/Application.h"
 #include "toolkit/Strings.h"
 
 #include <sstream>
@@ -52,6 +54,29 @@ void ProgramTest::WriteSettings(const std::string& content) {
 void ProgramTest::Start() {
     forms_.emplace();
     ASSERT_NE(frmMain, nullptr);
+}
+
+void ProgramTest::ShowActive(tk::Form& form) {
+    form.Show();
+    SetForegroundWindow(form.Handle());
+    PumpMessages();
+    ASSERT_EQ(GetActiveWindow(), form.Handle());
+}
+
+void ProgramTest::Press(WORD key, bool shift, bool repeat) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    MSG message = {};
+    message.hwnd = GetFocus();
+    message.message = WM_KEYDOWN;
+    message.wParam = key;
+    message.lParam = 1 | (repeat ? 1 << 30 : 0);
+    tk::Application::Instance().ProcessMessage(message);
+    PumpMessages();
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
 }
 
 Lines ProgramTest::Calls() {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "marksmith/Entry.h"
+#include "toolkit/Form.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Shell.h"
 
@@ -35,6 +36,12 @@ protected:
 
     void Start();
     void Stop() { forms_.reset(); }
+
+    // Shows the form as the active window, its focus where it opens.
+    static void ShowActive(tk::Form& form);
+    // A key pressed where the focus is (with Shift held, or repeating as a
+    // held key does), as the program's message loop hands it on.
+    static void Press(WORD key, bool shift = false, bool repeat = false);
 
     // The library's calls and the shell calls, in their order, since the last look.
     Lines Calls();

@@ -109,7 +109,7 @@ int Height(const RECT& rect) { return rect.bottom - rect.top; }
 // drawn with, at the dialog's DPI: nothing is cut.
 void ExpectEveryTextFits(UINT dpi) {
     for (tk::Label* label : std::initializer_list<tk::Label*>{
-             &frmSettings->lblHotKey, &frmSettings->lblPlusKey, &frmAbout->lblProgramName,
+             &frmSettings->lblPlusKey, &frmAbout->lblProgramName,
              &frmAbout->lblProgramVersion, &frmAbout->lblCopyright, &frmAbout->lblProgramSite, &frmAbout->lblDanke,
              &frmAbout->lblMadeIn, &frmAbout->lblMadeInWhite}) {
         SCOPED_TRACE(::testing::PrintToString(label->Caption()));
@@ -140,6 +140,10 @@ void ExpectEveryTextFits(UINT dpi) {
         const SIZE text = Extent(group->GetFont(), dpi, group->Caption());
         EXPECT_LE(tk::Scale(8, dpi) + text.cx, Width(group->BoundsRect())) << "a group's caption";
     }
+    // The letter box's label, on one line.
+    const SIZE label = Extent(frmSettings->lblHotKey.GetFont(), dpi, frmSettings->lblHotKey.Text());
+    EXPECT_LE(label.cx, ClientRect(frmSettings->lblHotKey.Handle()).right) << "the letter box's label";
+    EXPECT_LE(label.cy, ClientRect(frmSettings->lblHotKey.Handle()).bottom) << "the letter box's label";
     const SIZE letter = Extent(frmSettings->editHotKey.GetFont(), dpi, frmSettings->editHotKey.Text());
     EXPECT_LE(letter.cx, ClientRect(frmSettings->editHotKey.Handle()).right) << "the letter box";
     const RECT restart = frmSettings->txtRestartApp.BoundsRect();

@@ -27,9 +27,12 @@ using testing::PeekQuit;
 using testing::ReadWholeFile;
 using TrayProgramTest = testing::ProgramTest;
 
-// A mouse notification from the shell, and the loop that takes it up.
-void SendToTray(UINT mouseMessage) {
-    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, tk::TrayIcon::kIconId, mouseMessage);
+// A notification from the shell in the form of NOTIFYICON_VERSION_4 (the
+// event and the icon's id in lParam, the point in wParam) and the loop that
+// takes it up.
+void SendToTray(UINT event, POINT anchor = {0, 0}) {
+    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, MAKEWPARAM(anchor.x, anchor.y),
+                 MAKELPARAM(event, tk::TrayIcon::kIconId));
     testing::PumpMessages();
 }
 
@@ -76,6 +79,7 @@ TEST_F(TrayProgramTest, EveryWayOfTogglingSwitchesAndTheStateIsSavedAtExit) {
 
     SendToTray(WM_LBUTTONDOWN);  // a single click does nothing
     SendToTray(WM_LBUTTONUP);
+    SendToTray(NIN_SELECT);
     SendMessageW(frmMain->Handle(), WM_HOTKEY, 77, MAKELPARAM(MOD_WIN, 'Z'));
     EXPECT_EQ(Calls(), Lines{"HookOff"});
     EXPECT_FALSE(Settings.Activated);
@@ -92,8 +96,8 @@ TEST_F(TrayProgramTest, TrayNotificationsWaitForTheMessageLoop) {
     Start();
     // As the shell's notification arrives while the program waits in a call
     // of its own: nothing happens until the loop runs.
-    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, tk::TrayIcon::kIconId,
-                 WM_LBUTTONDBLCLK);
+    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, 0,
+                 MAKELPARAM(WM_LBUTTONDBLCLK, tk::TrayIcon::kIconId));
     EXPECT_TRUE(frmMain->actActivate.Checked);
     testing::PumpMessages();
     EXPECT_FALSE(frmMain->actActivate.Checked);
@@ -431,9 +435,15 @@ TEST_F(TrayProgramTest, CloseRequestsToTheProgramsWindowsEndItOnceInGoodOrder) {
 // The shell as it is before the notification area is ready (a start at
 // sign-in): adds fail, or time out after they did add the icon.
 struct FlakyShell {
+    struct Call {
+        DWORD Action;
+        UINT Flags;
+        UINT Version;  // asked for by NIM_SETVERSION; 0 for the other actions
+        bool operator==(const Call&) const = default;
+    };
     static inline int AddsToFail = 0;
     static inline bool AddsAnyway = false;
-    static inline std::vector<std::pair<DWORD, UINT>> Calls;  // action and flags of each call that went through
+    static inline std::vector<Call> Calls;  // each call that went through
 
     static BOOL Notify(DWORD action, NOTIFYICONDATAW* data) {
         if (action == NIM_ADD && AddsToFail > 0) {
@@ -442,10 +452,18 @@ struct FlakyShell {
             return FALSE;
         }
         const BOOL result = Shell_NotifyIconW(action, data);
-        if (result) Calls.emplace_back(action, data->uFlags);
+        if (result) Calls.push_back({action, data->uFlags, action == NIM_SETVERSION ? data->uVersion : 0});
         return result;
     }
 };
+
+void PrintTo(const FlakyShell::Call& call, std::ostream* out) {
+    *out << "{action " << call.Action << ", flags " << call.Flags << ", version " << call.Version << "}";
+}
+
+// Every add and modify asks for the standard tip, which version 4 hides otherwise.
+constexpr UINT kWhole = NIF_MESSAGE | NIF_ICON | NIF_TIP | NIF_SHOWTIP;
+constexpr FlakyShell::Call kVersion4 = {NIM_SETVERSION, 0, NOTIFYICON_VERSION_4};
 
 // Handles this thread's messages until the condition holds or the time is up.
 bool PumpUntil(const std::function<bool()>& condition, DWORD milliseconds = 10000) {
@@ -477,14 +495,14 @@ TEST_F(TrayProgramTest, AnIconTheShellDidNotTakeIsAddedAgainWithItsPictureTipAnd
         EXPECT_FALSE(frmMain->TrayIcon.Added());
         ASSERT_TRUE(PumpUntil([] { return frmMain->TrayIcon.Added(); }));
         EXPECT_TRUE(IconInTray());
-        constexpr UINT kWhole = NIF_MESSAGE | NIF_ICON | NIF_TIP;
         // The icon went in once, whole and with the picture of typing on,
-        // then the balloon that waited for it.
-        ASSERT_GE(FlakyShell::Calls.size(), 2u);
-        EXPECT_EQ(FlakyShell::Calls[0], std::make_pair(static_cast<DWORD>(c.AddedAnyway ? NIM_MODIFY : NIM_ADD), kWhole));
-        EXPECT_EQ(FlakyShell::Calls[1], std::make_pair(static_cast<DWORD>(NIM_MODIFY), static_cast<UINT>(NIF_INFO)));
+        // then its version, then the balloon that waited for it.
+        ASSERT_GE(FlakyShell::Calls.size(), 3u);
+        EXPECT_EQ(FlakyShell::Calls[0], (FlakyShell::Call{static_cast<DWORD>(c.AddedAnyway ? NIM_MODIFY : NIM_ADD), kWhole, 0}));
+        EXPECT_EQ(FlakyShell::Calls[1], kVersion4);
+        EXPECT_EQ(FlakyShell::Calls[2], (FlakyShell::Call{NIM_MODIFY, NIF_INFO | NIF_SHOWTIP, 0}));
         EXPECT_EQ(std::count_if(FlakyShell::Calls.begin(), FlakyShell::Calls.end(),
-                                [](const auto& call) { return call.first == NIM_ADD; }),
+                                [](const auto& call) { return call.Action == NIM_ADD; }),
                   c.AddedAnyway ? 0 : 1);
         EXPECT_EQ(frmMain->TrayIcon.ImageIndex(), 0);
         EXPECT_EQ(frmMain->TrayIcon.BalloonHint, texts::kFirstStart);
@@ -523,6 +541,156 @@ TEST_F(TrayProgramTest, AddsAreTriedAgainForAWhileOnlyAlsoAfterTheTaskbarCameBac
     tk::TrayIcon::RetryCount = count;
     tk::TrayIcon::RetryInterval = interval;
     tk::ReplaceNotifyIconFunction(previous);
+}
+
+// The shell forgets an icon's version with the icon: every add it takes (the
+// first, a retry's, the one after "TaskbarCreated") is followed at once by
+// the version that brings the keyboard's notifications; every add and
+// modify keeps the standard tip, which that version hides otherwise.
+TEST_F(TrayProgramTest, EveryAddTheShellTakesAsksForTheKeyboardsNotifications) {
+    struct Case {
+        const char* Name;
+        int FailedAdds;
+        bool AddedAnyway;
+        bool TaskbarCreated;  // the icon removed as a restarted Explorer does, and the message broadcast
+    };
+    constexpr Case cases[] = {
+        {"the first add", 0, false, false},
+        {"a retry's add", 2, false, false},
+        {"a retry's modify after an add that timed out", 1, true, false},
+        {"the add after the taskbar came back", 0, false, true},
+    };
+    const auto previous = tk::ReplaceNotifyIconFunction(FlakyShell::Notify);
+    const UINT interval = std::exchange(tk::TrayIcon::RetryInterval, 20);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FlakyShell::AddsToFail = c.FailedAdds;
+        FlakyShell::AddsAnyway = c.AddedAnyway;
+        FlakyShell::Calls.clear();
+        Start();
+        ASSERT_TRUE(PumpUntil([] { return frmMain->TrayIcon.Added(); }));
+        if (c.TaskbarCreated) {
+            NOTIFYICONDATAW data = {};
+            data.cbSize = sizeof data;
+            data.hWnd = frmMain->TrayIcon.Handle();
+            data.uID = tk::TrayIcon::kIconId;
+            ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+            FlakyShell::Calls.clear();
+            SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+        }
+        const auto& calls = FlakyShell::Calls;
+        int adds = 0;
+        for (size_t index = 0; index < calls.size(); ++index) {
+            const bool add = calls[index].Action == NIM_ADD ||
+                             (calls[index].Action == NIM_MODIFY && calls[index].Flags == kWhole);
+            if (!add) continue;
+            ++adds;
+            ASSERT_LT(index + 1, calls.size()) << "the last call";
+            EXPECT_EQ(calls[index + 1], kVersion4) << "after call " << index;
+        }
+        EXPECT_EQ(adds, 1);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), kVersion4), 1);
+        for (const auto& call : calls) {
+            if (call.Action != NIM_ADD && call.Action != NIM_MODIFY) continue;
+            EXPECT_TRUE(call.Flags & NIF_SHOWTIP) << call.Flags;
+        }
+        Stop();
+    }
+    tk::TrayIcon::RetryInterval = interval;
+    tk::ReplaceNotifyIconFunction(previous);
+}
+
+// The tray menu as it showed while open: a timer of this thread, which the
+// menu's own loop runs, looks at it and closes it.
+struct MenuWatch {
+    static inline int Opened = 0;
+    static inline RECT Place = {};
+    static inline bool FirstItemSelected = false;
+
+    static void CALLBACK Look(HWND, UINT, UINT_PTR, DWORD) {
+        HWND menu = nullptr;
+        EnumThreadWindows(
+            GetCurrentThreadId(),
+            [](HWND window, LPARAM found) -> BOOL {
+                wchar_t name[16] = {};
+                GetClassNameW(window, name, 16);
+                if (lstrcmpW(name, L"#32768") != 0 || !IsWindowVisible(window)) return TRUE;
+                *reinterpret_cast<HWND*>(found) = window;
+                return FALSE;
+            },
+            reinterpret_cast<LPARAM>(&menu));
+        if (!menu) return;
+        ++Opened;
+        GetWindowRect(menu, &Place);
+        const auto handle = reinterpret_cast<HMENU>(SendMessageW(menu, MN_GETHMENU, 0, 0));
+        FirstItemSelected = handle && (GetMenuState(handle, 0, MF_BYPOSITION) & MF_HILITE);
+        EndMenu();
+    }
+};
+
+// The notifications the shell sends with NOTIFYICON_VERSION_4 for each thing
+// the user does with the icon, the mouse's and the keyboard's.
+TEST_F(TrayProgramTest, TheIconAnswersTheMouseAndTheKeyboardAsTheShellReportsThem) {
+    struct Case {
+        const char* Name;
+        std::vector<UINT> Events;
+        int Toggles;
+        int Menus;
+        // The last menu came from the keyboard: its first item selected, and
+        // cancelled, it gave the focus back to the notification area.
+        bool FromKeyboard;
+    };
+    const Case cases[] = {
+        {"a single click", {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT}, 0, 0, false},
+        {"a double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, NIN_SELECT, WM_LBUTTONDBLCLK, WM_LBUTTONUP, NIN_SELECT}, 1,
+         0, false},
+        {"a right click", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}, 0, 1, false},
+        {"a right click, the pointer moving", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_MOUSEMOVE, WM_CONTEXTMENU}, 0, 1,
+         false},
+        {"a right button's release alone", {WM_RBUTTONDOWN, WM_RBUTTONUP}, 0, 0, false},
+        {"Enter or Space", {NIN_KEYSELECT}, 1, 0, false},
+        {"Shift+F10 or the menu key", {WM_CONTEXTMENU}, 0, 1, true},
+        {"the menu key after a right click", {WM_RBUTTONUP, WM_CONTEXTMENU, WM_CONTEXTMENU}, 0, 2, true},
+    };
+    static std::vector<DWORD> actions;
+    const auto previous = tk::ReplaceNotifyIconFunction([](DWORD action, NOTIFYICONDATAW* data) -> BOOL {
+        actions.push_back(action);
+        return Shell_NotifyIconW(action, data);
+    });
+    Start();
+    const POINT anchor = {200, 150};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, MenuWatch::Look);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Calls();
+        actions.clear();
+        MenuWatch::Opened = 0;
+        MenuWatch::FirstItemSelected = false;
+        for (UINT event : c.Events) SendToTray(event, anchor);
+        EXPECT_EQ(Calls().size(), static_cast<size_t>(c.Toggles)) << "toggles";
+        EXPECT_EQ(MenuWatch::Opened, c.Menus) << "menus";
+        if (c.Menus == 0) continue;
+        EXPECT_EQ(MenuWatch::Place.left, anchor.x);
+        EXPECT_EQ(MenuWatch::Place.top, anchor.y);
+        EXPECT_EQ(MenuWatch::FirstItemSelected, c.FromKeyboard);
+        EXPECT_EQ(std::count(actions.begin(), actions.end(), static_cast<DWORD>(NIM_SETFOCUS)), c.FromKeyboard ? 1 : 0)
+            << "the focus given back to the notification area";
+    }
+    KillTimer(nullptr, timer);
+    tk::ReplaceNotifyIconFunction(previous);
+}
+
+TEST_F(TrayProgramTest, EnterThatTheShellReportsTwiceTogglesOnce) {
+    Start();
+    const POINT anchor = {200, 150};
+    Calls();
+    SendToTray(NIN_KEYSELECT, anchor);
+    SendToTray(NIN_KEYSELECT, anchor);
+    EXPECT_EQ(Calls(), Lines{"HookOff"});
+    // A press of its own, later.
+    Sleep(GetDoubleClickTime() + 100);
+    SendToTray(NIN_KEYSELECT, anchor);
+    EXPECT_EQ(Calls(), Lines{"HookOn"});
 }
 
 TEST_F(TrayProgramTest, ResumeAndUnlockRenewTheHookWhileTypingIsOn) {

@@ -1,0 +1,103 @@
+// What a screen reader reads of windowless controls. A container (a form, a
+// panel, a group box) that holds some answers WM_GETOBJECT for its client
+// area with an accessible object of its own (IAccessible), whose children
+// are its child windows and its windowless controls in their order: the
+// windows as their own (the system's) objects, the windowless controls as
+// simple elements with a name, a role and, for a link, a default action.
+// oleacc, which hands the object to the screen reader, is no KnownDLL: it is
+// loaded at run time from the system folder.
+#pragma once
+
+#include "Graphic.h"
+
+#include <oleacc.h>
+
+namespace tk {
+
+// COM on this thread, as a single-threaded apartment, for the object's
+// lifetime: an accessible object reaches a screen reader through COM.
+class ComApartment {
+public:
+    ComApartment();
+    ~ComApartment();
+    ComApartment(const ComApartment&) = delete;
+    ComApartment& operator=(const ComApartment&) = delete;
+
+private:
+    bool initialized_ = false;
+};
+
+// The accessible object of a container's client area. Its child ids count
+// from 1 through the container's shown children (Children()): child
+// windows and the windowless controls a screen reader is told of.
+class ContainerAccessible final : public IAccessible {
+public:
+    explicit ContainerAccessible(Container& container) : container_(&container) {}
+    ContainerAccessible(const ContainerAccessible&) = delete;
+    ContainerAccessible& operator=(const ContainerAccessible&) = delete;
+
+    // The container is going: every question from now on is answered
+    // CO_E_OBJNOTCONNECTED, whoever still holds the object.
+    void Disconnect() { container_ = nullptr; }
+
+    // The children a screen reader is told of, in their order.
+    static std::vector<Container::Child> Children(const Container& container);
+    // A windowless control's child id; 0 when the screen reader is not told of it.
+    static LONG ChildId(const Container& container, const GraphicControl* control);
+
+    // IUnknown
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
+    // IDispatch: none of it; screen readers call the methods themselves.
+    HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
+    HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo**) override;
+    HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override;
+    HRESULT STDMETHODCALLTYPE Invoke(DISPID, REFIID, LCID, WORD, DISPPARAMS*, VARIANT*, EXCEPINFO*, UINT*) override;
+    // IAccessible
+    HRESULT STDMETHODCALLTYPE get_accParent(IDispatch** parent) override;
+    HRESULT STDMETHODCALLTYPE get_accChildCount(long* count) override;
+    HRESULT STDMETHODCALLTYPE get_accChild(VARIANT child, IDispatch** object) override;
+    HRESULT STDMETHODCALLTYPE get_accName(VARIANT child, BSTR* name) override;
+    HRESULT STDMETHODCALLTYPE get_accValue(VARIANT child, BSTR* value) override;
+    HRESULT STDMETHODCALLTYPE get_accDescription(VARIANT child, BSTR* description) override;
+    HRESULT STDMETHODCALLTYPE get_accRole(VARIANT child, VARIANT* role) override;
+    HRESULT STDMETHODCALLTYPE get_accState(VARIANT child, VARIANT* state) override;
+    HRESULT STDMETHODCALLTYPE get_accHelp(VARIANT child, BSTR* help) override;
+    HRESULT STDMETHODCALLTYPE get_accHelpTopic(BSTR* file, VARIANT child, long* topic) override;
+    HRESULT STDMETHODCALLTYPE get_accKeyboardShortcut(VARIANT child, BSTR* shortcut) override;
+    HRESULT STDMETHODCALLTYPE get_accFocus(VARIANT* focus) override;
+    HRESULT STDMETHODCALLTYPE get_accSelection(VARIANT* selection) override;
+    HRESULT STDMETHODCALLTYPE get_accDefaultAction(VARIANT child, BSTR* action) override;
+    HRESULT STDMETHODCALLTYPE accSelect(long flags, VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE accLocation(long* left, long* top, long* width, long* height, VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE accNavigate(long direction, VARIANT start, VARIANT* end) override;
+    HRESULT STDMETHODCALLTYPE accHitTest(long x, long y, VARIANT* child) override;
+    HRESULT STDMETHODCALLTYPE accDoDefaultAction(VARIANT child) override;
+    HRESULT STDMETHODCALLTYPE put_accName(VARIANT child, BSTR name) override;
+    HRESULT STDMETHODCALLTYPE put_accValue(VARIANT child, BSTR value) override;
+
+private:
+    ~ContainerAccessible() = default;
+
+    // The child a VARIANT names: the container itself (CHILDID_SELF), one of
+    // its children, or none (an error to answer).
+    enum class Target { Self, Child, None };
+    Target Find(const VARIANT& id, Container::Child& child) const;
+    // The child as a VARIANT: a window's object, else its id.
+    void Express(HWND window, LONG id, VARIANT& out) const;
+
+    LONG references_ = 1;
+    Container* container_;
+};
+
+// For a container's window procedure: answers WM_GETOBJECT for the client
+// area with the container's object (made at the first question, kept in
+// `object`); false leaves the question to Windows.
+bool AnswerGetObject(Container& container, ContainerAccessible*& object, WPARAM wParam, LPARAM lParam,
+                     LRESULT& result);
+
+// Makes the containers of this program answer screen readers.
+void EnableAccessibility();
+
+}  // namespace tk
