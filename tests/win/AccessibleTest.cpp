@@ -339,6 +339,38 @@ TEST_F(AccessibleTest, APointFindsWhatLiesThere) {
     EXPECT_EQ(found.vt, VT_EMPTY);
 }
 
+// The object id is a 32-bit value in lParam: a 32-bit screen reader's
+// OBJID_CLIENT reaches the 64-bit program sign-extended or zero-extended,
+// and both ask for the client area. The window's other objects stay the
+// system's (the window answers 0).
+TEST_F(AccessibleTest, TheClientAreaIsAskedForByLParamsLow32Bits) {
+    struct Case {
+        const char* Name;
+        LPARAM Id;
+        bool Ours;
+    };
+    const Case cases[] = {
+        {"OBJID_CLIENT sign-extended", static_cast<LPARAM>(OBJID_CLIENT), true},
+        {"OBJID_CLIENT zero-extended", static_cast<LPARAM>(static_cast<DWORD>(OBJID_CLIENT)), true},
+        {"OBJID_WINDOW", static_cast<LPARAM>(OBJID_WINDOW), false},
+        {"OBJID_WINDOW zero-extended", static_cast<LPARAM>(static_cast<DWORD>(OBJID_WINDOW)), false},
+        {"a child's id", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const LRESULT answer = SendMessageW(frmAbout->Handle(), WM_GETOBJECT, 0, c.Id);
+        if (!c.Ours) {
+            EXPECT_EQ(answer, 0);
+            continue;
+        }
+        ASSERT_GT(answer, 0);
+        IAccessible* taken = nullptr;
+        ASSERT_EQ(ObjectFromLresult(answer, __uuidof(IAccessible), 0, reinterpret_cast<void**>(&taken)), S_OK);
+        const Object object(taken);
+        EXPECT_EQ(NameOf(object.Get(), CHILDID_SELF), L"About Marksmith");
+    }
+}
+
 // Questions a screen reader should not ask get errors, never a crash; an
 // object held after its dialog is gone says so.
 TEST_F(AccessibleTest, BadQuestionsAndQuestionsAfterTheEndAreRefused) {
