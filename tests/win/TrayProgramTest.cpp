@@ -680,6 +680,36 @@ TEST_F(TrayProgramTest, TheIconAnswersTheMouseAndTheKeyboardAsTheShellReportsThe
     tk::ReplaceNotifyIconFunction(previous);
 }
 
+// The shell's point is in screen coordinates, negative on a monitor left of
+// or above the main one: the menu opens on that side, whether the mouse or
+// the keyboard asked for it.
+TEST_F(TrayProgramTest, TheMenuOpensAtAPointLeftOfAndAboveTheMainMonitor) {
+    struct Case {
+        const char* Name;
+        std::vector<UINT> Events;
+    };
+    const Case cases[] = {
+        {"a right click", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}},
+        {"Shift+F10 or the menu key", {WM_CONTEXTMENU}},
+    };
+    Start();
+    MONITORINFO main = {};
+    main.cbSize = sizeof main;
+    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &main);
+    const POINT anchor = {main.rcMonitor.left - 40, main.rcMonitor.top - 30};
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, MenuWatch::Look);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MenuWatch::Opened = 0;
+        for (UINT event : c.Events) SendToTray(event, anchor);
+        ASSERT_EQ(MenuWatch::Opened, 1);
+        // Kept on the screen, in the corner nearest the point.
+        EXPECT_LT(MenuWatch::Place.left, (main.rcMonitor.left + main.rcMonitor.right) / 2);
+        EXPECT_LT(MenuWatch::Place.top, (main.rcMonitor.top + main.rcMonitor.bottom) / 2);
+    }
+    KillTimer(nullptr, timer);
+}
+
 TEST_F(TrayProgramTest, EnterThatTheShellReportsTwiceTogglesOnce) {
     Start();
     const POINT anchor = {200, 150};
