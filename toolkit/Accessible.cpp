@@ -121,6 +121,8 @@ std::vector<Container::Child> ContainerAccessible::Children(const Container& con
 }
 
 LONG ContainerAccessible::ChildId(const Container& container, const GraphicControl* control) {
+    // No control: not the first child window, whose Control is null too.
+    if (!control) return 0;
     const std::vector<Container::Child> children = Children(container);
     const auto found = std::find_if(children.begin(), children.end(),
                                     [&](const Container::Child& child) { return child.Control == control; });

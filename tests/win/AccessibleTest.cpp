@@ -308,6 +308,54 @@ TEST_F(AccessibleTest, TheFocusedLinkIsReportedAndAnswered) {
     UnhookWinEvent(hook);
 }
 
+// Asked where the focus is, the dialog's object names itself, its link or
+// the band that holds the focused window; with the focus in no window of
+// its own, nothing.
+TEST_F(AccessibleTest, TheFocusIsTheDialogItselfItsLinkOrTheBandAroundTheFocusedWindow) {
+    const Object object(ClientObject(frmAbout->Handle()));
+    ASSERT_TRUE(object);
+    const LONG link = tk::ContainerAccessible::ChildId(*frmAbout, &frmAbout->lblProgramSite);
+    const LONG bottom = 5;
+    struct Case {
+        const char* Name;
+        void (*Focus)();
+        HRESULT Result;
+        LONG Id;  // the band's: its id, or its window's object
+    };
+    const Case cases[] = {
+        // As when the system's object of the window takes the focus for a
+        // screen reader before any windowless control had it.
+        {"the dialog itself", [] { SetFocus(frmAbout->Handle()); }, S_OK, CHILDID_SELF},
+        {"the link", [] { frmAbout->lblProgramSite.SetFocus(); }, S_OK, link},
+        {"the OK button", [] { SetFocus(frmAbout->btnOK.Handle()); }, S_OK, bottom},
+        {"another window", [] { SetFocus(nullptr); }, S_FALSE, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        c.Focus();
+        VARIANT focus;
+        focus.vt = VT_EMPTY;
+        EXPECT_EQ(object->get_accFocus(&focus), c.Result);
+        if (c.Result != S_OK) {
+            EXPECT_EQ(focus.vt, VT_EMPTY);
+            continue;
+        }
+        if (focus.vt == VT_DISPATCH) {
+            IAccessible* band = nullptr;
+            ASSERT_EQ(focus.pdispVal->QueryInterface(__uuidof(IAccessible), reinterpret_cast<void**>(&band)), S_OK);
+            focus.pdispVal->Release();
+            const Object taken(band);
+            HWND window = nullptr;
+            EXPECT_EQ(WindowFromAccessibleObject(band, &window), S_OK);
+            EXPECT_EQ(c.Id, bottom);
+            EXPECT_EQ(window, frmAbout->pnlBottom.Handle());
+            continue;
+        }
+        EXPECT_EQ(focus.vt, VT_I4);
+        EXPECT_EQ(focus.lVal, c.Id);
+    }
+}
+
 TEST_F(AccessibleTest, APointFindsWhatLiesThere) {
     const Object form(ClientObject(frmAbout->Handle())), bottom(ClientObject(frmAbout->pnlBottom.Handle()));
     ASSERT_TRUE(form && bottom);
