@@ -126,11 +126,15 @@ void TrayIcon::Notified(UINT event, POINT anchor) {
             break;
         case NIN_KEYSELECT: {
             // Windows sends it twice for one press of Enter: the second,
-            // within a double click's time, would undo the first.
-            const ULONGLONG now = GetTickCount64();
-            const bool again = now - lastKeySelect_ < GetDoubleClickTime();
-            lastKeySelect_ = now;
-            if (!again && OnDblClick) OnDblClick();
+            // within a double click's time, would undo the first. That time
+            // runs from the end of the first's toggle too, behind which the
+            // second may have waited (a shell slow to take the new picture).
+            const bool again = GetTickCount64() - lastKeySelect_ < GetDoubleClickTime();
+            lastKeySelect_ = GetTickCount64();
+            if (!again && OnDblClick) {
+                OnDblClick();
+                lastKeySelect_ = GetTickCount64();
+            }
             break;
         }
         case WM_LBUTTONDBLCLK:

@@ -93,7 +93,7 @@ private:
     // The last notification was a release of the right button: the
     // WM_CONTEXTMENU that follows it comes from the mouse.
     bool afterRightButton_ = false;
-    ULONGLONG lastKeySelect_ = 0;  // when NIN_KEYSELECT last came
+    ULONGLONG lastKeySelect_ = 0;  // when NIN_KEYSELECT last came, or its toggle ended
     int retriesLeft_ = 0;
     UniqueIcon icon_;
     UINT taskbarCreated_;

@@ -711,6 +711,12 @@ TEST_F(TrayProgramTest, TheMenuOpensAtAPointLeftOfAndAboveTheMainMonitor) {
 }
 
 TEST_F(TrayProgramTest, EnterThatTheShellReportsTwiceTogglesOnce) {
+    // A shell busy elsewhere takes its time over the toggle's new picture.
+    static DWORD shellDelay = 0;
+    const auto previous = tk::ReplaceNotifyIconFunction([](DWORD action, NOTIFYICONDATAW* data) -> BOOL {
+        if (action == NIM_MODIFY) Sleep(shellDelay);
+        return Shell_NotifyIconW(action, data);
+    });
     Start();
     const POINT anchor = {200, 150};
     Calls();
@@ -721,6 +727,17 @@ TEST_F(TrayProgramTest, EnterThatTheShellReportsTwiceTogglesOnce) {
     Sleep(GetDoubleClickTime() + 100);
     SendToTray(NIN_KEYSELECT, anchor);
     EXPECT_EQ(Calls(), Lines{"HookOn"});
+    // Another press, whose copy waits in the queue while the slow toggle of
+    // the first runs: it still toggles once.
+    Sleep(GetDoubleClickTime() + 100);
+    shellDelay = GetDoubleClickTime() + 200;
+    for (int copy = 0; copy < 2; ++copy)
+        SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, MAKEWPARAM(anchor.x, anchor.y),
+                     MAKELPARAM(NIN_KEYSELECT, tk::TrayIcon::kIconId));
+    testing::PumpMessages();
+    EXPECT_EQ(Calls(), Lines{"HookOff"});
+    shellDelay = 0;
+    tk::ReplaceNotifyIconFunction(previous);
 }
 
 TEST_F(TrayProgramTest, ResumeAndUnlockRenewTheHookWhileTypingIsOn) {
