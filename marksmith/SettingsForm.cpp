@@ -75,7 +75,7 @@ void TfrmSettings::rgMainKeyClick() {
     SaveSettings();
     frmMain->CallGetMainKey();
     if (known && index < static_cast<int>(rgMainKey.Items().size()))
-        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(rgMainKey.Items()[index]);
+        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(InterfaceLanguage, rgMainKey.Items()[index]);
 }
 
 void TfrmSettings::editHotKeyKeyDown(WORD& key) {
@@ -87,7 +87,7 @@ void TfrmSettings::editHotKeyChange() {
     // Setting the text raises this handler once more; that run finds the text
     // as it should be and applies the same values.
     editHotKey.SetText(LetterText());
-    frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter);
+    frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(InterfaceLanguage, Settings.HotKeyLetter);
     SaveSettings();
     const HotKeyCombination before = frmMain->EnableHotKey;
     frmMain->UnregisterEnableHotKey();
@@ -95,10 +95,12 @@ void TfrmSettings::editHotKeyChange() {
     const HotKeyCombination now = frmMain->EnableHotKey;
     // The caption names the combination that works.
     if (now.Ctrl) {
-        frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter, true);
+        frmMain->actActivate.Caption =
+            texts::EnableCaptionFromOptions(InterfaceLanguage, Settings.HotKeyLetter, true);
         // Told only when it changed: the first showing registers the same letter again.
         if (now != before)
-            frmMain->ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyFallbackNote(Settings.HotKeyLetter));
+            frmMain->ShowBalloon(tk::BalloonIcon::Warning,
+                                 texts::HotKeyFallbackNote(InterfaceLanguage, Settings.HotKeyLetter));
     }
 }
 

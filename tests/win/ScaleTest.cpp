@@ -191,6 +191,20 @@ TEST_F(ScaleTest, DialogsAreLaidOutForTheSystemsDpiAndEveryTextFits) {
     ExpectEveryTextFits(dpi);
 }
 
+// The longer Russian texts fit the same designs at the system's scale and
+// once moved to another.
+TEST_F(ScaleTest, RussianTextsFitAtTheSystemsDpiAndAtAnother) {
+    WriteSettings("[Options]\r\nLanguage=ru\r\n");
+    Start();
+    ASSERT_EQ(frmSettings->btnOK.Text(), L"\u041E\u041A") << "the Russian texts in place";
+    for (const Design& design : DialogDesigns()) ExpectScaled(design, tk::SystemDpi());
+    ExpectEveryTextFits(tk::SystemDpi());
+    MoveToScale(*frmSettings, 364, 270, OtherDpi());
+    MoveToScale(*frmAbout, 354, 243, OtherDpi());
+    for (const Design& design : DialogDesigns()) ExpectScaled(design, OtherDpi());
+    ExpectEveryTextFits(OtherDpi());
+}
+
 TEST_F(ScaleTest, DialogsMovedToAMonitorOfAnotherScaleAreLaidOutAgainAndDropTheirOldFonts) {
     Start();
     const UINT system = tk::SystemDpi(), other = OtherDpi();
