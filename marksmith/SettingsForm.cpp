@@ -19,6 +19,19 @@ tk::Font Maroon() {
 
 std::wstring LetterText() { return std::wstring(L" ") + texts::LetterOf(Settings.HotKeyLetter); }
 
+// A control's place at 96 DPI: left, top, width, height.
+struct Place {
+    int Left, Top, Width, Height;
+};
+
+// The places that depend on the language: the Russian caption of the control
+// keys' group needs a wider group, and the note beside it moves right.
+struct LanguagePlaces {
+    Place MainKey, RestartApps, HotKey;
+};
+constexpr LanguagePlaces kEnglishPlaces{{8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}};
+constexpr LanguagePlaces kRussianPlaces{{8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}};
+
 }  // namespace
 
 // Places and sizes are 96-DPI figures; Layout scales them.
@@ -52,9 +65,13 @@ TfrmSettings::TfrmSettings()
 }
 
 void TfrmSettings::Layout() {
-    rgMainKey.SetBounds(Scaled(8), Scaled(8), Scaled(150), Scaled(145));
-    txtRestartApp.SetBounds(Scaled(176), Scaled(12), Scaled(171), Scaled(141));
-    gbHotKey.SetBounds(Scaled(8), Scaled(159), Scaled(150), Scaled(56));
+    const LanguagePlaces& places = InterfaceLanguage == Language::Russian ? kRussianPlaces : kEnglishPlaces;
+    auto place = [this](auto& control, const Place& at) {
+        control.SetBounds(Scaled(at.Left), Scaled(at.Top), Scaled(at.Width), Scaled(at.Height));
+    };
+    place(rgMainKey, places.MainKey);
+    place(txtRestartApp, places.RestartApps);
+    place(gbHotKey, places.HotKey);
     lblHotKey.SetBounds(Scaled(10), Scaled(24), Scaled(75), Scaled(13));
     lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
     editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
