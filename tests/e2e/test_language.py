@@ -31,13 +31,11 @@ def in_russian(lines):
     return translated
 
 
-def check_dialogs(session, russian, shots=False):
+def check_dialogs(session, russian):
     """Opens both dialogs from the tray menu and reads them as a screen reader
     does; returns the tray menu's width."""
     left, top, right, bottom = session.choose_from_tray_menu("about")
-    _, rect = session.window("TfrmAbout")
-    if shots:
-        session.screenshot("about.ru.png", *framed(rect))
+    session.window("TfrmAbout")
     ours, lines = read_aloud(session, "TfrmAbout")
     expected = in_russian(ABOUT_READ) if russian else ABOUT_READ
     if ours != expected:
@@ -46,9 +44,7 @@ def check_dialogs(session, russian, shots=False):
     session.wait_gone("TfrmAbout")
 
     session.choose_from_tray_menu("options")
-    _, rect = session.window("TfrmSettings")
-    if shots:
-        session.screenshot("options.ru.png", *framed(rect))
+    session.window("TfrmSettings")
     ours, lines = read_aloud(session, "TfrmSettings")
     expected = in_russian(OPTIONS_READ) if russian else OPTIONS_READ
     edit = [line.strip() for line in lines if line.strip().startswith("window Edit ")]
@@ -67,7 +63,7 @@ def test_language_ru_gives_russian_texts(session):
     e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")  # Exit, the last item
     session.wait_exit(marksmith, "the main program after Exit")
     marksmith = session.start_marksmith()
-    check_dialogs(session, russian=True, shots=True)
+    check_dialogs(session, russian=True)
     # A second start's balloon: its text is checked in-process; here it shows.
     second = session.wine(session.bin_dir / "marksmith.exe")
     session.wait_exit(second, "the second start")
