@@ -9,7 +9,7 @@ in-process."""
 import shutil
 
 import e2e
-from test_dialogs import ABOUT_READ, OPTIONS_READ, framed, read_aloud
+from test_dialogs import ABOUT_READ, OPTIONS_READ, read_aloud
 
 RUSSIAN_DISPLAY = "ru_RU.UTF-8"
 # What changes in the dialogs' readings; key names and the site stay.
@@ -67,8 +67,7 @@ def test_language_ru_gives_russian_texts(session):
     # A second start's balloon: its text is checked in-process; here it shows.
     second = session.wine(session.bin_dir / "marksmith.exe")
     session.wait_exit(second, "the second start")
-    _, rect = session.window("tooltips_class32")
-    session.screenshot("balloon.ru.png", *framed(rect))
+    session.window("tooltips_class32")
     session.close_all()
     session.wait_exit(marksmith, "the main program after /closeall")
 
