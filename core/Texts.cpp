@@ -21,6 +21,7 @@ constexpr Table kEnglish{
     .Copyright = kCopyright,
     .MadeIn = kMadeIn,
     .Thanks = kThanks,
+    .LinkAction = L"Jump",
     .FirstStart = kFirstStart,
     .AlreadyRunning = kAlreadyRunning,
     .RunningOutOfReach = kRunningOutOfReach,
@@ -54,6 +55,7 @@ constexpr Table kRussian{
     .Copyright = L"\u00A9 2008 авторы Marksmith",
     .MadeIn = L"Сделано в Linux для Windows.",
     .Thanks = L"Спасибо всем, кто присылал идеи и исправления.",
+    .LinkAction = L"Перейти",
     .FirstStart =
         L"Программа запущена впервые. Её возможности и настройки откроются, если щёлкнуть правой "
         L"кнопкой мыши по значку программы под этим сообщением.",

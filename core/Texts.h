@@ -79,6 +79,7 @@ struct Table {
     const wchar_t* Copyright;
     const wchar_t* MadeIn;
     const wchar_t* Thanks;
+    const wchar_t* LinkAction;  // a link's default action, as a screen reader names it
     // Balloons and message boxes.
     const wchar_t* FirstStart;
     const wchar_t* AlreadyRunning;
@@ -113,6 +114,7 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::Copyright,
     &Table::MadeIn,
     &Table::Thanks,
+    &Table::LinkAction,
     &Table::FirstStart,
     &Table::AlreadyRunning,
     &Table::RunningOutOfReach,

@@ -6,6 +6,7 @@
 #include "SettingsForm.h"
 #include "core/ControlKeys.h"
 #include "core/Texts.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Strings.h"
 
 namespace marksmith {
@@ -48,6 +49,7 @@ void ApplyInterfaceTexts() {
     frmAbout->lblProgramSite.URL = texts::HomePageAddress(texts::kSiteAddress);
     frmAbout->btnOK.SetText(text.Ok);
     frmAbout->lblDanke.SetCaption(text.Thanks);
+    tk::SetLinkActionName(text.LinkAction);
     for (tk::Label* credit : {&frmAbout->lblCreditA, static_cast<tk::Label*>(&frmAbout->lblCreditALink),
                               &frmAbout->lblCreditB, static_cast<tk::Label*>(&frmAbout->lblCreditBLink)})
         credit->SetVisible(false);

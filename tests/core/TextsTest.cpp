@@ -63,6 +63,7 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
         {&texts::Table::Copyright, L"\u00A9 2008 Marksmith authors"},
         {&texts::Table::MadeIn, L"Made on Linux, for Windows."},
         {&texts::Table::Thanks, L"Thanks to everyone who sent ideas and corrections."},
+        {&texts::Table::LinkAction, L"Jump"},
         {&texts::Table::FirstStart,
          L"The application is started for the first time. To access its advanced features and settings, "
          L"right-click the program icon below this message."},

@@ -21,6 +21,7 @@ RUSSIAN = {
     '"Made on Linux, for Windows."': '"Сделано в Linux для Windows."',
     '" Control Key "': '" Управляющая клавиша "',
     '" Enabling Hot Key "': '" Клавиша включения "',
+    'action "Jump"': 'action "Перейти"',
 }
 
 
