@@ -49,4 +49,9 @@ bool ProfileIniStore::Write(const char* section, const char* key, const std::str
                                       tk::Widen(value).c_str(), path_.c_str()) != FALSE;
 }
 
+Language ReadInterfaceLanguage(const std::wstring& settingsFolder) {
+    ProfileIniStore store(SettingsFilePath(settingsFolder));
+    return ReadLanguage(store, GetUserDefaultUILanguage());
+}
+
 }  // namespace marksmith

@@ -41,6 +41,10 @@ constexpr bool ProfileValueFits(unsigned long length) { return length + 1 < kIni
 // keeps the entries that fit, in their order.
 inline constexpr unsigned kExcludeSectionCapacity = 16384;
 
+// The interface's language: [Options] Language of the settings file in this
+// folder, else the user's Windows display language (GetUserDefaultUILanguage).
+Language ReadInterfaceLanguage(const std::wstring& settingsFolder);
+
 class ProfileIniStore final : public IniStore {
 public:
     explicit ProfileIniStore(std::wstring path) : path_(std::move(path)) {}

@@ -45,6 +45,25 @@ WindowSettings LoadWindowSettings(IniStore& store) {
     return result;
 }
 
+std::optional<Language> LanguageFromSetting(std::string_view text) {
+    auto is = [text](const char* name) {
+        return text.size() == 2 && (text[0] | 0x20) == name[0] && (text[1] | 0x20) == name[1];
+    };
+    if (is("en")) return Language::English;
+    if (is("ru")) return Language::Russian;
+    return std::nullopt;
+}
+
+Language ChooseLanguage(std::string_view setting, std::uint16_t displayLanguage) {
+    constexpr std::uint16_t kPrimaryRussian = 0x19;  // LANG_RUSSIAN
+    if (auto chosen = LanguageFromSetting(setting)) return *chosen;
+    return (displayLanguage & 0x3FF) == kPrimaryRussian ? Language::Russian : Language::English;
+}
+
+Language ReadLanguage(IniStore& store, std::uint16_t displayLanguage) {
+    return ChooseLanguage(store.Read(kLanguage.Section, kLanguage.Name), displayLanguage);
+}
+
 bool SaveWindowSettings(IniStore& store, std::uint8_t opacity, std::int32_t top, std::int32_t left) {
     return WriteInt(store, kAlphaBlendValue, opacity) && WriteInt(store, kTop, top) &&
            WriteInt(store, kLeft, left);

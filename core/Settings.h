@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "Language.h"
+
 namespace marksmith {
 
 struct SettingKey {
@@ -24,6 +26,9 @@ inline constexpr SettingKey kActivated{"Options", "Activated", 1};
 inline constexpr SettingKey kMinAlphaValue{"Keyboard", "MinAlphaValue", 50};
 // How characters reach their target (core/Delivery.h); read, never written.
 inline constexpr SettingKey kDelivery{"Options", "Delivery", 0};
+// The interface's language as text, "en" or "ru" (core/Language.h); read at
+// start by both programs, never written. The default stands for "follow Windows".
+inline constexpr SettingKey kLanguage{"Options", "Language", 0};
 inline constexpr SettingKey kAlphaBlendValue{"Keyboard", "AlphaBlendValue", 255};
 inline constexpr SettingKey kTop{"Keyboard", "Top", 200};
 inline constexpr SettingKey kLeft{"Keyboard", "Left", 200};
@@ -79,6 +84,9 @@ struct WindowSettings {
 };
 
 WindowSettings LoadWindowSettings(IniStore& store);
+
+// The interface's language for this user: kLanguage, else the display language.
+Language ReadLanguage(IniStore& store, std::uint16_t displayLanguage);
 bool SaveWindowSettings(IniStore& store, std::uint8_t opacity, std::int32_t top, std::int32_t left);
 
 }  // namespace marksmith

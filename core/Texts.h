@@ -1,9 +1,14 @@
-// Every text the main program shows, written once, and the captions that are
-// built from the control key and the hot-key letter.
+// Every text the main program shows, written once per language, and the
+// captions that are built from the control key and the hot-key letter. Key
+// names ("AltGr", "Left Win", "Win+Z") stay as printed on the keys in every
+// language.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+
+#include "Language.h"
 
 namespace marksmith::texts {
 
@@ -23,7 +28,8 @@ inline constexpr wchar_t kOk[] = L"OK";
 inline constexpr wchar_t kEnablingHotKey[] = L" Enabling Hot Key ";
 inline constexpr wchar_t kControlKey[] = L" Control Key ";
 inline constexpr wchar_t kRestartApps[] =
-    L"To apply the settings for those applications where you are typing at the moment, you should restart them.";
+    L"To apply the settings for those applications where you are typing at the moment, you should restart "
+    L"them.";
 inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
 
 // The About dialog.
@@ -45,6 +51,100 @@ inline constexpr wchar_t kRunningOutOfReach[] =
     L"Marksmith is already running with other rights (as administrator, for instance), and this start "
     L"cannot reach it. To close it, choose Exit in its menu in the notification area.";
 
+// The start-up errors the error box shows (with a full stop appended).
+inline constexpr wchar_t kDllNotFound[] = L"DLL not found";
+inline constexpr wchar_t kDllFunctionsMissing[] = L"Can't find the required DLL functions";
+inline constexpr wchar_t kFileNotCreated[] = L"Error while creating file";
+inline constexpr wchar_t kUnknownError[] = L"Unknown error";
+
+// One language's texts. A pattern holds %1 (and %2) where the caption puts
+// a key combination or a control key's name.
+struct Table {
+    // The tray menu.
+    const wchar_t* About;
+    const wchar_t* Exit;
+    const wchar_t* Options;
+    const wchar_t* HomePage;
+    const wchar_t* CheckForUpdates;
+    const wchar_t* Help;
+    // The options dialog.
+    const wchar_t* OptionsCaption;
+    const wchar_t* Ok;
+    const wchar_t* EnablingHotKey;
+    const wchar_t* ControlKey;
+    const wchar_t* RestartApps;
+    // The About dialog.
+    const wchar_t* AboutCaption;
+    const wchar_t* ProgramVersion;
+    const wchar_t* Copyright;
+    const wchar_t* MadeIn;
+    const wchar_t* Thanks;
+    const wchar_t* LinkAction;  // a link's default action, as a screen reader names it
+    // Balloons and message boxes.
+    const wchar_t* FirstStart;
+    const wchar_t* AlreadyRunning;
+    const wchar_t* RunningOutOfReach;
+    const wchar_t* DllNotFound;
+    const wchar_t* DllFunctionsMissing;
+    const wchar_t* FileNotCreated;
+    const wchar_t* UnknownError;
+    // Patterns of the captions built from the settings.
+    const wchar_t* EnableAtStart;      // %1: the combination
+    const wchar_t* EnableFromOptions;  // %1: the combination
+    const wchar_t* KeyboardHint;       // %1: the control key's name
+    const wchar_t* HotKeyTaken;        // %1: Win and the letter
+    const wchar_t* HotKeyFallback;     // %1: Win and the letter, %2: Ctrl+Win and the letter
+};
+
+// Every member of Table, so a check can visit each text of a language.
+inline constexpr const wchar_t* Table::*kEveryText[] = {
+    &Table::About,
+    &Table::Exit,
+    &Table::Options,
+    &Table::HomePage,
+    &Table::CheckForUpdates,
+    &Table::Help,
+    &Table::OptionsCaption,
+    &Table::Ok,
+    &Table::EnablingHotKey,
+    &Table::ControlKey,
+    &Table::RestartApps,
+    &Table::AboutCaption,
+    &Table::ProgramVersion,
+    &Table::Copyright,
+    &Table::MadeIn,
+    &Table::Thanks,
+    &Table::LinkAction,
+    &Table::FirstStart,
+    &Table::AlreadyRunning,
+    &Table::RunningOutOfReach,
+    &Table::DllNotFound,
+    &Table::DllFunctionsMissing,
+    &Table::FileNotCreated,
+    &Table::UnknownError,
+    &Table::EnableAtStart,
+    &Table::EnableFromOptions,
+    &Table::KeyboardHint,
+    &Table::HotKeyTaken,
+    &Table::HotKeyFallback,
+};
+static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
+              "a text missing from kEveryText");
+
+const Table& TextsFor(Language language);
+
+// The hint program's own texts, kept apart so that it links nothing else.
+struct HintTable {
+    const char32_t* SpaceLegend;  // the space bar's legend on the keyboard picture
+};
+
+inline constexpr HintTable kEnglishHint{U"Non-breaking space"};
+inline constexpr HintTable kRussianHint{U"Неразрывный пробел"};
+
+constexpr const HintTable& HintTextsFor(Language language) {
+    return language == Language::Russian ? kRussianHint : kEnglishHint;
+}
+
 // The product's web site: a host name without a scheme.
 inline constexpr char kSiteAddress[] = "marksmith.example.org";
 
@@ -53,15 +153,20 @@ inline wchar_t LetterOf(std::uint16_t hotKeyLetter) { return static_cast<wchar_t
 
 // "Enable  “Win+Z”", as the tray menu reads from the start; with ctrl,
 // "Enable  “Ctrl+Win+Z”", the combination used when Windows keeps Win+Z.
-std::wstring EnableCaptionAtStart(std::uint16_t hotKeyLetter, bool ctrl = false);
+std::wstring EnableCaptionAtStart(Language language, std::uint16_t hotKeyLetter, bool ctrl = false);
 // "Enable «Win+Z»", as the options dialog writes it once it has applied a letter.
-std::wstring EnableCaptionFromOptions(std::uint16_t hotKeyLetter, bool ctrl = false);
+std::wstring EnableCaptionFromOptions(Language language, std::uint16_t hotKeyLetter, bool ctrl = false);
 // "Keyboard Hint  “AltGr+F1”" for a control key's name.
-std::wstring KeyboardHintCaption(const std::wstring& controlKeyName);
+std::wstring KeyboardHintCaption(Language language, const std::wstring& controlKeyName);
 // The warning shown when neither Win nor Ctrl+Win plus the letter can be registered.
-std::wstring HotKeyTakenWarning(std::uint16_t hotKeyLetter);
+std::wstring HotKeyTakenWarning(Language language, std::uint16_t hotKeyLetter);
 // "Win+Z is used by Windows. Marksmith uses Ctrl+Win+Z instead."
-std::wstring HotKeyFallbackNote(std::uint16_t hotKeyLetter);
+std::wstring HotKeyFallbackNote(Language language, std::uint16_t hotKeyLetter);
+
+// The help page of the interface's language, in the program's folder.
+constexpr const wchar_t* HelpPageName(Language language) {
+    return language == Language::Russian ? L"readme.ru.htm" : L"readme.en.htm";
+}
 
 // The address a command or the site link opens: "https://" in front unless
 // the address already holds a scheme ("http://" or "https://").

@@ -5,6 +5,7 @@
 #include "KeyboardBitmap.h"
 #include "common/SettingsFile.h"
 #include "core/Settings.h"
+#include "core/Texts.h"
 #include "toolkit/Application.h"
 
 #include <vector>
@@ -13,6 +14,7 @@ namespace marksmith::crib {
 
 std::wstring SettingsFolder;
 std::int32_t MinAlphaValue = 0;
+Language InterfaceLanguage = Language::English;
 TfrmCrib* frmCrib = nullptr;
 
 namespace {
@@ -42,6 +44,14 @@ std::vector<ScreenRect> MonitorWorkAreas() {
         },
         reinterpret_cast<LPARAM>(&areas));
     return areas;
+}
+
+// What the picture shows: the tables, the space bar's legend in the
+// interface's language (English: KbdImg at 96 DPI; any other: drawn).
+KeyboardContent PictureContent() {
+    KeyboardContent content = DefaultKeyboardContent();
+    content.SpaceLegend = texts::HintTextsFor(InterfaceLanguage).SpaceLegend;
+    return content;
 }
 
 }  // namespace
@@ -93,7 +103,7 @@ void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND windo
 void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
         // KbdImg at 96 DPI; the same design drawn for any other, never a stretched copy.
-        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi()));
+        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), PictureContent()));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
         btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down, dpi).Get()));
@@ -106,6 +116,12 @@ void TfrmCrib::Layout() {
 
 void TfrmCrib::FormCreate() {
     SettingsFolder = BuildSettingsFolder();
+    const Language language = ReadInterfaceLanguage(SettingsFolder);
+    if (language != InterfaceLanguage) {
+        InterfaceLanguage = language;
+        pictureDpi_ = 0;  // drawn again with the legends of the language
+        Layout();
+    }
     SetCaption(tk::Application::Instance().Title());
     RECT rect = {};
     GetWindowRect(Handle(), &rect);

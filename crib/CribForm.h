@@ -6,6 +6,7 @@
 
 #include "controls/RealSpeedButton.h"
 #include "core/HintWindow.h"
+#include "core/Language.h"
 #include "toolkit/Controls.h"
 #include "toolkit/Form.h"
 #include "toolkit/Handle.h"
@@ -17,6 +18,7 @@ namespace marksmith::crib {
 
 extern std::wstring SettingsFolder;  // %APPDATA%\marksmith\, built when the window is created
 extern std::int32_t MinAlphaValue;   // the lowest opacity the wheel sets; read, never written
+extern Language InterfaceLanguage;   // read when the window is created; the picture's legends follow it
 
 using UniqueWinEventHook = tk::Unique<HWINEVENTHOOK, UnhookWinEvent>;
 

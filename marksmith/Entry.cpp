@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "InterfaceTexts.h"
+#include "common/SettingsFile.h"
 #include "common/SingleInstance.h"
 #include "core/CommandLine.h"
 #include "core/Texts.h"
@@ -67,7 +68,9 @@ int MarksmithMain(std::wstring_view commandLine) {
     if (running == RunningInstance::Reachable) return TellRunningInstance(closeAll);
     if (running == RunningInstance::OutOfReach) {
         // Our broadcast would not reach it: say so rather than fail in silence.
-        MessageBoxW(nullptr, texts::kRunningOutOfReach, texts::kProductName, MB_OK | MB_ICONINFORMATION);
+        const Language language = ReadInterfaceLanguage(BuildSettingsFolder());
+        MessageBoxW(nullptr, texts::TextsFor(language).RunningOutOfReach, texts::kProductName,
+                    MB_OK | MB_ICONINFORMATION);
         return 0;
     }
     {

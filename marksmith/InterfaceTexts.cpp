@@ -6,29 +6,33 @@
 #include "SettingsForm.h"
 #include "core/ControlKeys.h"
 #include "core/Texts.h"
+#include "toolkit/Accessible.h"
 #include "toolkit/Strings.h"
 
 namespace marksmith {
 
 void ApplyInterfaceTexts() {
+    const texts::Table& text = texts::TextsFor(InterfaceLanguage);
     frmMain->TrayIcon.SetHint(texts::kProductName);
     frmMain->SetCaption(texts::kProductName);
-    frmMain->actAbout.Caption = texts::kAbout;
-    frmMain->actExit.Caption = texts::kExit;
-    frmMain->actSettings.Caption = texts::kOptions;
-    frmMain->actActivate.Caption = texts::EnableCaptionAtStart(Settings.HotKeyLetter, frmMain->EnableHotKey.Ctrl);
+    frmMain->actAbout.Caption = text.About;
+    frmMain->actExit.Caption = text.Exit;
+    frmMain->actSettings.Caption = text.Options;
+    frmMain->actActivate.Caption =
+        texts::EnableCaptionAtStart(InterfaceLanguage, Settings.HotKeyLetter, frmMain->EnableHotKey.Ctrl);
     // A control key outside the five leaves the caption as it was.
     if (auto index = ControlKeyIndex(Settings.MainKey))
-        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(tk::Widen(kControlKeys[*index].Name));
-    frmMain->actHomePage.Caption = texts::kHomePage;
-    frmMain->actFindUpdates.Caption = texts::kCheckForUpdates;
-    frmMain->actHelp.Caption = texts::kHelp;
+        frmMain->actShowKbd.Caption =
+            texts::KeyboardHintCaption(InterfaceLanguage, tk::Widen(kControlKeys[*index].Name));
+    frmMain->actHomePage.Caption = text.HomePage;
+    frmMain->actFindUpdates.Caption = text.CheckForUpdates;
+    frmMain->actHelp.Caption = text.Help;
 
-    frmSettings->SetCaption(texts::kOptionsCaption);
-    frmSettings->btnOK.SetText(texts::kOk);
-    frmSettings->gbHotKey.SetCaption(texts::kEnablingHotKey);
-    frmSettings->rgMainKey.SetCaption(texts::kControlKey);
-    frmSettings->txtRestartApp.SetText(texts::kRestartApps);
+    frmSettings->SetCaption(text.OptionsCaption);
+    frmSettings->btnOK.SetText(text.Ok);
+    frmSettings->gbHotKey.SetCaption(text.EnablingHotKey);
+    frmSettings->rgMainKey.SetCaption(text.ControlKey);
+    frmSettings->txtRestartApp.SetText(text.RestartApps);
     std::vector<std::wstring> items;
     for (const ControlKey& key : kControlKeys) items.push_back(tk::Widen(key.Name));
     frmSettings->rgMainKey.SetItems(items);
@@ -36,15 +40,16 @@ void ApplyInterfaceTexts() {
 
     frmAbout->lblProgramName.SetCaption(texts::kProductName);
     frmAbout->imgLogo.Name = texts::kProductName;
-    frmAbout->SetCaption(texts::kAboutCaption);
-    frmAbout->lblProgramVersion.SetCaption(texts::kProgramVersion);
-    frmAbout->lblCopyright.SetCaption(texts::kCopyright);
+    frmAbout->SetCaption(text.AboutCaption);
+    frmAbout->lblProgramVersion.SetCaption(text.ProgramVersion);
+    frmAbout->lblCopyright.SetCaption(text.Copyright);
     frmAbout->lblProgramSite.SetCaption(tk::Widen(texts::kSiteAddress));
-    frmAbout->lblMadeIn.SetCaption(texts::kMadeIn);
-    frmAbout->lblMadeInWhite.SetCaption(texts::kMadeIn);
+    frmAbout->lblMadeIn.SetCaption(text.MadeIn);
+    frmAbout->lblMadeInWhite.SetCaption(text.MadeIn);
     frmAbout->lblProgramSite.URL = texts::HomePageAddress(texts::kSiteAddress);
-    frmAbout->btnOK.SetText(texts::kOk);
-    frmAbout->lblDanke.SetCaption(texts::kThanks);
+    frmAbout->btnOK.SetText(text.Ok);
+    frmAbout->lblDanke.SetCaption(text.Thanks);
+    tk::SetLinkActionName(text.LinkAction);
     for (tk::Label* credit : {&frmAbout->lblCreditA, static_cast<tk::Label*>(&frmAbout->lblCreditALink),
                               &frmAbout->lblCreditB, static_cast<tk::Label*>(&frmAbout->lblCreditBLink)})
         credit->SetVisible(false);

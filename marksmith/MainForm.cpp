@@ -31,6 +31,11 @@ namespace {
 constexpr WPARAM kCloseRequest = 666;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
+// A start-up error in the interface's language, as UTF-8 for the error box.
+std::runtime_error StartError(const wchar_t* texts::Table::*text) {
+    return std::runtime_error(tk::Narrow(texts::TextsFor(InterfaceLanguage).*text));
+}
+
 }  // namespace
 
 TfrmMain::TfrmMain() {
@@ -95,14 +100,16 @@ void TfrmMain::TntFormCreate() {
     ExeFolder = tk::ModuleFolder();
     SettingsFolder = BuildSettingsFolder();
     LoadSettings();
+    tk::Application::Instance().SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
     if (Settings.Starts == 0) {
         // Said here only: a balloon replaces the one before it.
-        std::wstring text = texts::kFirstStart;
-        if (EnableHotKey.Ctrl) text += L" " + texts::HotKeyFallbackNote(Settings.HotKeyLetter);
+        std::wstring text = texts::TextsFor(InterfaceLanguage).FirstStart;
+        if (EnableHotKey.Ctrl)
+            text += L" " + texts::HotKeyFallbackNote(InterfaceLanguage, Settings.HotKeyLetter);
         ShowBalloon(tk::BalloonIcon::Info, text);
     }
     ++Settings.Starts;
@@ -119,7 +126,7 @@ void TfrmMain::TntFormDestroy() {
 
 void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     HookDllHandle.Reset(LoadLibraryW((ExeFolder + fileName).c_str()));
-    if (!HookDllHandle) throw std::runtime_error("DLL not found");
+    if (!HookDllHandle) throw StartError(&texts::Table::DllNotFound);
     auto entry = [this](const char* name) {
         return reinterpret_cast<Entry>(reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), name)));
     };
@@ -127,7 +134,7 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     HookOff = entry("HookOff");
     TurnOff = entry("TurnOff");
     GetMainKey = entry("GetMainKey");
-    if (!LibraryBound()) throw std::runtime_error("Can't find the required DLL functions");
+    if (!LibraryBound()) throw StartError(&texts::Table::DllFunctionsMissing);
     RenewHookEntry = entry("RenewHook");
 }
 
@@ -143,11 +150,11 @@ void TfrmMain::CreateReceptor() {
     // An existing section of this name is opened and taken over.
     ReceptorHandle.Reset(
         CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, 4, kReceptorName));
-    if (!ReceptorHandle) throw std::runtime_error("Error while creating file");
+    if (!ReceptorHandle) throw StartError(&texts::Table::FileNotCreated);
     ReceptorView.Reset(MapViewOfFile(ReceptorHandle.Get(), FILE_MAP_WRITE, 0, 0, 0));
     if (!ReceptorView) {
         ReceptorHandle.Reset();
-        throw std::runtime_error("Error while creating file");
+        throw StartError(&texts::Table::FileNotCreated);
     }
     // Window handles are 32-bit values, also in 64-bit processes.
     *static_cast<volatile LONG*>(ReceptorView.Get()) = HandleToLong(Handle());
@@ -215,7 +222,8 @@ void TfrmMain::RegisterEnableHotKey() {
     else {
         EnableHotKey = {};
         // Say so, or the menu would go on offering a hot key that does nothing.
-        ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyTakenWarning(Settings.HotKeyLetter));
+        ShowBalloon(tk::BalloonIcon::Warning,
+                    texts::HotKeyTakenWarning(InterfaceLanguage, Settings.HotKeyLetter));
     }
 }
 
@@ -259,7 +267,8 @@ void TfrmMain::actFindUpdatesExecute() {
 }
 
 void TfrmMain::actHelpExecute() {
-    tk::ShellOpen({Handle(), L"Open", ExeFolder + L"readme.en.htm", L"", L"", SW_SHOWNORMAL, true});
+    tk::ShellOpen({Handle(), L"Open", ExeFolder + texts::HelpPageName(InterfaceLanguage), L"", L"",
+                   SW_SHOWNORMAL, true});
 }
 
 void TfrmMain::actAboutExecute() {
@@ -302,7 +311,7 @@ LRESULT TfrmMain::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
         if (wParam == kCloseRequest)
             Close();
         else
-            ShowBalloon(tk::BalloonIcon::Info, texts::kAlreadyRunning);
+            ShowBalloon(tk::BalloonIcon::Info, texts::TextsFor(InterfaceLanguage).AlreadyRunning);
     }
     return Form::DefaultHandler(message, wParam, lParam);
 }

@@ -7,11 +7,13 @@ namespace marksmith {
 std::wstring ExeFolder;
 std::wstring SettingsFolder;
 MainSettings Settings;
+Language InterfaceLanguage = Language::English;
 
 void LoadSettings() {
     try {
         ProfileIniStore store(SettingsFilePath(SettingsFolder));
         LoadMainSettings(store, Settings);
+        InterfaceLanguage = ReadInterfaceLanguage(SettingsFolder);
     } catch (...) {
         SaveSettings();
     }

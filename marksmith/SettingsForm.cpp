@@ -19,6 +19,19 @@ tk::Font Maroon() {
 
 std::wstring LetterText() { return std::wstring(L" ") + texts::LetterOf(Settings.HotKeyLetter); }
 
+// A control's place at 96 DPI: left, top, width, height.
+struct Place {
+    int Left, Top, Width, Height;
+};
+
+// The places that depend on the language: the Russian caption of the control
+// keys' group needs a wider group, and the note beside it moves right.
+struct LanguagePlaces {
+    Place MainKey, RestartApps, HotKey;
+};
+constexpr LanguagePlaces kEnglishPlaces{{8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}};
+constexpr LanguagePlaces kRussianPlaces{{8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}};
+
 }  // namespace
 
 // Places and sizes are 96-DPI figures; Layout scales them.
@@ -52,9 +65,13 @@ TfrmSettings::TfrmSettings()
 }
 
 void TfrmSettings::Layout() {
-    rgMainKey.SetBounds(Scaled(8), Scaled(8), Scaled(150), Scaled(145));
-    txtRestartApp.SetBounds(Scaled(176), Scaled(12), Scaled(171), Scaled(141));
-    gbHotKey.SetBounds(Scaled(8), Scaled(159), Scaled(150), Scaled(56));
+    const LanguagePlaces& places = InterfaceLanguage == Language::Russian ? kRussianPlaces : kEnglishPlaces;
+    auto place = [this](auto& control, const Place& at) {
+        control.SetBounds(Scaled(at.Left), Scaled(at.Top), Scaled(at.Width), Scaled(at.Height));
+    };
+    place(rgMainKey, places.MainKey);
+    place(txtRestartApp, places.RestartApps);
+    place(gbHotKey, places.HotKey);
     lblHotKey.SetBounds(Scaled(10), Scaled(24), Scaled(75), Scaled(13));
     lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
     editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
@@ -75,7 +92,7 @@ void TfrmSettings::rgMainKeyClick() {
     SaveSettings();
     frmMain->CallGetMainKey();
     if (known && index < static_cast<int>(rgMainKey.Items().size()))
-        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(rgMainKey.Items()[index]);
+        frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(InterfaceLanguage, rgMainKey.Items()[index]);
 }
 
 void TfrmSettings::editHotKeyKeyDown(WORD& key) {
@@ -87,7 +104,7 @@ void TfrmSettings::editHotKeyChange() {
     // Setting the text raises this handler once more; that run finds the text
     // as it should be and applies the same values.
     editHotKey.SetText(LetterText());
-    frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter);
+    frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(InterfaceLanguage, Settings.HotKeyLetter);
     SaveSettings();
     const HotKeyCombination before = frmMain->EnableHotKey;
     frmMain->UnregisterEnableHotKey();
@@ -95,10 +112,12 @@ void TfrmSettings::editHotKeyChange() {
     const HotKeyCombination now = frmMain->EnableHotKey;
     // The caption names the combination that works.
     if (now.Ctrl) {
-        frmMain->actActivate.Caption = texts::EnableCaptionFromOptions(Settings.HotKeyLetter, true);
+        frmMain->actActivate.Caption =
+            texts::EnableCaptionFromOptions(InterfaceLanguage, Settings.HotKeyLetter, true);
         // Told only when it changed: the first showing registers the same letter again.
         if (now != before)
-            frmMain->ShowBalloon(tk::BalloonIcon::Warning, texts::HotKeyFallbackNote(Settings.HotKeyLetter));
+            frmMain->ShowBalloon(tk::BalloonIcon::Warning,
+                                 texts::HotKeyFallbackNote(InterfaceLanguage, Settings.HotKeyLetter));
     }
 }
 

@@ -57,9 +57,9 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "Marksmith-${VERSION}-setup.exe"
 !define MUI_UNICON "${PACKAGING}/marksmith.ico"
 !define MUI_COMPONENTSPAGE_NODESC
 !define MUI_FINISHPAGE_RUN "$INSTDIR\marksmith.exe"
-!define MUI_FINISHPAGE_RUN_TEXT "Start Marksmith now"
-!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\readme.en.htm"
-!define MUI_FINISHPAGE_SHOWREADME_TEXT "Show the help page"
+!define MUI_FINISHPAGE_RUN_TEXT "$(StartNow)"
+!define MUI_FINISHPAGE_SHOWREADME "$INSTDIR\$(HelpPage)"
+!define MUI_FINISHPAGE_SHOWREADME_TEXT "$(ShowHelp)"
 !define MUI_FINISHPAGE_SHOWREADME_NOTCHECKED
 
 !insertmacro MUI_PAGE_DIRECTORY
@@ -68,7 +68,27 @@ VIAddVersionKey /LANG=1033 "OriginalFilename" "Marksmith-${VERSION}-setup.exe"
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+; Both languages of the programs; the installer and the uninstaller take the
+; one of the user's Windows display language, English for any other.
 !insertmacro MUI_LANGUAGE "English"
+!insertmacro MUI_LANGUAGE "Russian"
+
+LangString StartNow ${LANG_ENGLISH} "Start Marksmith now"
+LangString StartNow ${LANG_RUSSIAN} "Запустить Marksmith"
+LangString ShowHelp ${LANG_ENGLISH} "Show the help page"
+LangString ShowHelp ${LANG_RUSSIAN} "Открыть справку"
+LangString HelpPage ${LANG_ENGLISH} "readme.en.htm"
+LangString HelpPage ${LANG_RUSSIAN} "readme.ru.htm"
+LangString AutostartSection ${LANG_ENGLISH} "Start Marksmith when I sign in"
+LangString AutostartSection ${LANG_RUSSIAN} "Запускать Marksmith при входе в систему"
+LangString ShortcutComment ${LANG_ENGLISH} "Type typographic characters with the control key"
+LangString ShortcutComment ${LANG_RUSSIAN} "Ввод типографских символов с управляющей клавишей"
+LangString CannotClose ${LANG_ENGLISH} "Marksmith is running and could not be closed: it may run as administrator.$\r$\n$\r$\nClose it (Exit in its menu in the notification area), then choose Retry."
+LangString CannotClose ${LANG_RUSSIAN} "Marksmith запущен, и закрыть его не удалось: возможно, он запущен от имени администратора.$\r$\n$\r$\nЗакройте его (команда «Выход» в его меню в области уведомлений) и нажмите «Повтор»."
+LangString StillRunning ${LANG_ENGLISH} "Marksmith is still running."
+LangString StillRunning ${LANG_RUSSIAN} "Marksmith всё ещё запущен."
+LangString CouldNotRemove ${LANG_ENGLISH} "Could not remove"
+LangString CouldNotRemove ${LANG_RUSSIAN} "Не удалось удалить"
 
 Var WasRunning
 
@@ -136,10 +156,8 @@ Var WasRunning
       SetErrorLevel 3
       Quit
     ${EndIf}
-    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION \
-        "Marksmith is running and could not be closed: it may run as administrator.$\r$\n$\r$\nClose it (Exit in its menu in the notification area), then choose Retry." \
-        IDRETRY +2
-    Abort "Marksmith is still running."
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(CannotClose)" IDRETRY +2
+    Abort "$(StillRunning)"
   ${Loop}
 !macroend
 
@@ -155,7 +173,7 @@ Var WasRunning
     ${EndIf}
     IntOp $R7 $R7 + 1
     ${If} $R7 > 100
-      DetailPrint "Could not remove ${FILE}"
+      DetailPrint "$(CouldNotRemove) ${FILE}"
       ${Break}
     ${EndIf}
     Sleep 100
@@ -167,6 +185,7 @@ Var WasRunning
   !insertmacro DeleteSoon "$INSTDIR\crib.en.exe"
   !insertmacro DeleteSoon "$INSTDIR\keysnare.dll"
   !insertmacro DeleteSoon "$INSTDIR\readme.en.htm"
+  !insertmacro DeleteSoon "$INSTDIR\readme.ru.htm"
 !macroend
 
 Section "Marksmith" SecProgram
@@ -188,10 +207,11 @@ Section "Marksmith" SecProgram
   File "${STAGE}/crib.en.exe"
   File "${STAGE}/keysnare.dll"
   File "${STAGE}/readme.en.htm"
+  File "${STAGE}/readme.ru.htm"
   WriteUninstaller "$INSTDIR\uninstall.exe"
 
   CreateShortcut "${SHORTCUT}" "$INSTDIR\marksmith.exe" "" "$INSTDIR\marksmith.exe" 0 SW_SHOWNORMAL "" \
-      "Type typographic characters with the control key"
+      "$(ShortcutComment)"
 
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKCU "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
@@ -206,7 +226,7 @@ Section "Marksmith" SecProgram
   WriteRegDWORD HKCU "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
-Section "Start Marksmith when I sign in" SecAutostart
+Section "$(AutostartSection)" SecAutostart
   WriteRegStr HKCU "${RUN_KEY}" "${PRODUCT}" '"$INSTDIR\marksmith.exe"'
 SectionEnd
 

@@ -35,8 +35,8 @@ WINDOWS_7 = {
         GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesW GetHandleInformation GetLastError
         GetModuleFileNameW GetModuleHandleExW GetModuleHandleW GetPrivateProfileSectionW GetPrivateProfileStringW
         GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemDirectoryW GetSystemTimeAsFileTime
-        GetThreadContext GetThreadPriority GetTickCount64 GlobalAddAtomW GlobalDeleteAtom InitializeCriticalSection
-        IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MulDiv MultiByteToWideChar
+        GetThreadContext GetThreadPriority GetTickCount64 GetUserDefaultUILanguage GlobalAddAtomW GlobalDeleteAtom
+        InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MulDiv MultiByteToWideChar
         OpenFileMappingA OpenMutexW OpenProcess OutputDebugStringA QueryFullProcessImageNameW RaiseException
         ReleaseSRWLockExclusive ReleaseSRWLockShared ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
         ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent SetLastError

@@ -14,7 +14,8 @@ namespace {
 const IID kIAccessible = __uuidof(IAccessible);
 
 // Windows' own name for what a link does: follow it.
-constexpr wchar_t kLinkAction[] = L"Jump";
+// What a screen reader calls following a link; the program sets it in its language.
+std::wstring g_linkAction = L"Jump";
 
 // oleacc, loaded once and kept for the run.
 HMODULE Oleacc() {
@@ -393,7 +394,7 @@ HRESULT ContainerAccessible::get_accDefaultAction(VARIANT id, BSTR* action) {
         if (child.Window)
             return AskWindow(child.Window,
                              [&](IAccessible& object, VARIANT self) { return object.get_accDefaultAction(self, action); });
-        return child.Control->Role() == AccessibleRole::Link ? Text(kLinkAction, action) : S_FALSE;
+        return child.Control->Role() == AccessibleRole::Link ? Text(g_linkAction, action) : S_FALSE;
     });
 }
 
@@ -548,5 +549,7 @@ void EnableAccessibility() {
     };
     SetAccessibilityAnswers(answers);
 }
+
+void SetLinkActionName(std::wstring name) { g_linkAction = std::move(name); }
 
 }  // namespace tk

@@ -100,4 +100,7 @@ bool AnswerGetObject(Container& container, ContainerAccessible*& object, WPARAM 
 // Makes the containers of this program answer screen readers.
 void EnableAccessibility();
 
+// The name of a link's default action ("Jump" until set).
+void SetLinkActionName(std::wstring name);
+
 }  // namespace tk

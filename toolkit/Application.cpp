@@ -42,7 +42,7 @@ void Application::RemoveForm(Form* form) {
 
 void Application::HandleException(const std::exception& error) noexcept {
     try {
-        std::wstring text = Widen(error.what()) + L".";
+        std::wstring text = Widen(error.what(), CP_UTF8) + L".";
         MessageBoxW(nullptr, text.c_str(), title_.c_str(), MB_OK | MB_ICONERROR | MB_TASKMODAL);
     } catch (...) {
     }
@@ -54,7 +54,7 @@ void Application::Guard(const std::function<void()>& step) noexcept {
     } catch (const std::exception& error) {
         HandleException(error);
     } catch (...) {
-        HandleException(std::runtime_error("Unknown error"));
+        HandleException(std::runtime_error(Narrow(unknownError_)));
     }
 }
 

@@ -37,7 +37,10 @@ public:
     // The background of the program's hints.
     COLORREF HintColor = GetSysColor(COLOR_INFOBK);
 
-    // Shows the message with a full stop appended, captioned with the title.
+    // What the error box says of an exception that is no std::exception.
+    void SetUnknownErrorText(std::wstring text) { unknownError_ = std::move(text); }
+
+    // Shows the message (UTF-8) with a full stop appended, captioned with the title.
     void HandleException(const std::exception& error) noexcept;
     // Runs one step (a creation or destruction handler); an exception that
     // escapes it is shown in the error box and the program runs on.
@@ -53,6 +56,7 @@ public:
 
 private:
     std::wstring title_;
+    std::wstring unknownError_ = L"Unknown error";
     Form* mainForm_ = nullptr;
     std::vector<Form*> forms_;
 };

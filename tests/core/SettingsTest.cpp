@@ -122,6 +122,38 @@ TEST(MainSettings, DeliveryIsReadByTheIntegerRulesAndNeverWritten) {
     }
 }
 
+TEST(Language, SettingOverridesTheDisplayLanguageWhichCountsByItsPrimaryLanguage) {
+    using enum Language;
+    struct Case {
+        const char* Setting;
+        std::uint16_t DisplayLanguage;
+        Language Expected;
+    };
+    constexpr Case cases[] = {
+        {"", 0x0419, Russian},  // ru-RU
+        {"", 0x0819, Russian},  // ru-MD: another sublanguage
+        {"", 0x0019, Russian},  // neutral Russian
+        {"", 0x0409, English},  // en-US
+        {"", 0x0422, English},  // Ukrainian: Cyrillic, yet not Russian
+        {"", 0x0423, English},  // Belarusian
+        {"", 0x0000, English},  // none reported
+        {"", 0x0C19, Russian},  // only the low ten bits name the language
+        {"", 0x1319, English},  // primary 0x319
+        {"en", 0x0419, English}, {"EN", 0x0419, English},      {"ru", 0x0409, Russian},
+        {"Ru", 0x0409, Russian}, {"de", 0x0419, Russian},  // unknown: Windows decides
+        {"de", 0x0409, English}, {" ru", 0x0409, English},     {"rus", 0x0409, English},
+        {"r", 0x0409, English},  {"english", 0x0419, Russian},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << '"' << c.Setting << "\" " << std::hex << c.DisplayLanguage);
+        EXPECT_EQ(ChooseLanguage(c.Setting, c.DisplayLanguage), c.Expected);
+        MemoryStore store;
+        store.Values[{"Options", "Language"}] = c.Setting;
+        EXPECT_EQ(ReadLanguage(store, c.DisplayLanguage), c.Expected);
+        EXPECT_TRUE(store.Writes.empty());
+    }
+}
+
 TEST(MainSettings, SaveWritesEveryKeyInFileOrder) {
     MemoryStore store;
     MainSettings settings{165, 90, 1, true, 50};

@@ -1,13 +1,111 @@
-// The captions built from the settings, the addresses of the web commands and
-// the command line's one request.
+// The texts of each language, the captions built from the settings, the
+// addresses of the web commands and the command line's one request.
 #include "core/CommandLine.h"
 #include "core/ControlKeys.h"
+#include "core/KeyboardPicture.h"
 #include "core/Texts.h"
 
 #include <gtest/gtest.h>
 
+#include <string_view>
+
 namespace marksmith {
 namespace {
+
+// How often the placeholder occurs in the text.
+int Count(std::wstring_view text, std::wstring_view placeholder) {
+    int count = 0;
+    for (size_t at = text.find(placeholder); at != text.npos; at = text.find(placeholder, at + 1)) ++count;
+    return count;
+}
+
+TEST(Texts, EveryTextHasAFormInEveryLanguageWithItsPlaceholders) {
+    for (Language language : kLanguages) {
+        SCOPED_TRACE(static_cast<int>(language));
+        const texts::Table& table = texts::TextsFor(language);
+        for (auto text : texts::kEveryText) {
+            ASSERT_NE(table.*text, nullptr);
+            const std::wstring_view form = table.*text;
+            EXPECT_FALSE(form.empty());
+            // A placeholder is filled in only where the caption has one.
+            const bool second = text == &texts::Table::HotKeyFallback;
+            const bool first = second || text == &texts::Table::EnableAtStart ||
+                               text == &texts::Table::EnableFromOptions ||
+                               text == &texts::Table::KeyboardHint || text == &texts::Table::HotKeyTaken;
+            EXPECT_EQ(Count(form, L"%1"), first ? 1 : 0) << std::string(form.begin(), form.end());
+            EXPECT_EQ(Count(form, L"%2"), second ? 1 : 0);
+            EXPECT_EQ(Count(form, L"%"), (first ? 1 : 0) + (second ? 1 : 0));
+        }
+        EXPECT_NE(texts::HintTextsFor(language).SpaceLegend, nullptr);
+        EXPECT_NE(std::u32string_view(texts::HintTextsFor(language).SpaceLegend), U"");
+    }
+}
+
+TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
+    const texts::Table& english = texts::TextsFor(Language::English);
+    const std::pair<const wchar_t * texts::Table::*, const wchar_t*> literals[] = {
+        {&texts::Table::About, L"About"},
+        {&texts::Table::Exit, L"Exit"},
+        {&texts::Table::Options, L"Options..."},
+        {&texts::Table::HomePage, L"Home Page"},
+        {&texts::Table::CheckForUpdates, L"Check for Updates"},
+        {&texts::Table::Help, L"Help"},
+        {&texts::Table::OptionsCaption, L"Options - Marksmith"},
+        {&texts::Table::Ok, L"OK"},
+        {&texts::Table::EnablingHotKey, L" Enabling Hot Key "},
+        {&texts::Table::ControlKey, L" Control Key "},
+        {&texts::Table::RestartApps,
+         L"To apply the settings for those applications where you are typing at the moment, you should "
+         L"restart "
+         L"them."},
+        {&texts::Table::AboutCaption, L"About Marksmith"},
+        {&texts::Table::ProgramVersion, L"version 1.5  [August 6, 2008]"},
+        {&texts::Table::Copyright, L"\u00A9 2008 Marksmith authors"},
+        {&texts::Table::MadeIn, L"Made on Linux, for Windows."},
+        {&texts::Table::Thanks, L"Thanks to everyone who sent ideas and corrections."},
+        {&texts::Table::LinkAction, L"Jump"},
+        {&texts::Table::FirstStart,
+         L"The application is started for the first time. To access its advanced features and settings, "
+         L"right-click the program icon below this message."},
+        {&texts::Table::AlreadyRunning, L"The application is already running."},
+        {&texts::Table::DllNotFound, L"DLL not found"},
+        {&texts::Table::DllFunctionsMissing, L"Can't find the required DLL functions"},
+        {&texts::Table::FileNotCreated, L"Error while creating file"},
+        {&texts::Table::UnknownError, L"Unknown error"},
+    };
+    for (const auto& [text, literal] : literals) EXPECT_EQ(std::wstring(english.*text), literal);
+    EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::English).SpaceLegend),
+              DefaultKeyboardContent().SpaceLegend);
+
+    // A Russian form is never the English one left untranslated, and holds Cyrillic.
+    const texts::Table& russian = texts::TextsFor(Language::Russian);
+    for (auto text : texts::kEveryText) {
+        const std::wstring_view form = russian.*text;
+        EXPECT_NE(form, std::wstring_view(english.*text));
+        EXPECT_TRUE(form.find_first_of(L"\u0430\u0435\u0438\u043E\u0443\u041E") != form.npos)
+            << std::string(form.begin(), form.end());
+    }
+    EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::Russian).SpaceLegend),
+              U"\u041D\u0435\u0440\u0430\u0437"
+              U"\u0440\u044B\u0432\u043D\u044B\u0439 \u043F\u0440\u043E\u0431\u0435\u043B");
+}
+
+TEST(Texts, RussianCaptionsKeepTheirFormsAndTheKeyNames) {
+    using enum Language;
+    EXPECT_EQ(texts::EnableCaptionAtStart(Russian, 90), L"Включить  \u201CWin+Z\u201D");
+    EXPECT_EQ(texts::EnableCaptionAtStart(Russian, 90, true), L"Включить  \u201CCtrl+Win+Z\u201D");
+    EXPECT_EQ(texts::EnableCaptionFromOptions(Russian, 81), L"Включить \u00ABWin+Q\u00BB");
+    EXPECT_EQ(texts::EnableCaptionFromOptions(Russian, 0x015A, true), L"Включить \u00ABCtrl+Win+Z\u00BB");
+    EXPECT_EQ(texts::KeyboardHintCaption(Russian, L"Right Win"),
+              L"Подсказка по раскладке  \u201CRight Win+F1\u201D");
+    EXPECT_EQ(
+        texts::HotKeyTakenWarning(Russian, 90),
+        L"Сочетание Win+Z уже занято Windows или другой программой. Выберите другую букву в настройках.");
+    EXPECT_EQ(texts::HotKeyFallbackNote(Russian, 81),
+              L"Сочетание Win+Q занято Windows, поэтому Marksmith использует Ctrl+Win+Q.");
+    // A name that looks like a placeholder is put in as it is, never filled in again.
+    EXPECT_EQ(texts::KeyboardHintCaption(English, L"%1%2"), L"Keyboard Hint  \u201C%1%2+F1\u201D");
+}
 
 TEST(Texts, KeyboardHintCaptionNamesEachControlKey) {
     constexpr std::pair<std::uint8_t, const wchar_t*> cases[] = {
@@ -20,7 +118,8 @@ TEST(Texts, KeyboardHintCaptionNamesEachControlKey) {
         auto index = ControlKeyIndex(vk);
         ASSERT_TRUE(index.has_value());
         const std::string name = kControlKeys[*index].Name;
-        EXPECT_EQ(texts::KeyboardHintCaption(std::wstring(name.begin(), name.end())), caption);
+        EXPECT_EQ(texts::KeyboardHintCaption(Language::English, std::wstring(name.begin(), name.end())),
+                  caption);
     }
     for (std::uint8_t other : {0, 18, 164, 255}) EXPECT_FALSE(ControlKeyIndex(other).has_value()) << other;
 }
@@ -41,12 +140,13 @@ TEST(Texts, EnableCaptionsShowTheLetterOfTheLowByte) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Letter);
-        EXPECT_EQ(texts::EnableCaptionAtStart(c.Letter, c.Ctrl), c.AtStart);
-        EXPECT_EQ(texts::EnableCaptionFromOptions(c.Letter, c.Ctrl), c.FromOptions);
+        EXPECT_EQ(texts::EnableCaptionAtStart(Language::English, c.Letter, c.Ctrl), c.AtStart);
+        EXPECT_EQ(texts::EnableCaptionFromOptions(Language::English, c.Letter, c.Ctrl), c.FromOptions);
     }
-    EXPECT_EQ(texts::HotKeyTakenWarning(90),
+    EXPECT_EQ(texts::HotKeyTakenWarning(Language::English, 90),
               L"Win+Z is already used by Windows or another program. Choose another letter in Options.");
-    EXPECT_EQ(texts::HotKeyFallbackNote(81), L"Win+Q is used by Windows. Marksmith uses Ctrl+Win+Q instead.");
+    EXPECT_EQ(texts::HotKeyFallbackNote(Language::English, 81),
+              L"Win+Q is used by Windows. Marksmith uses Ctrl+Win+Q instead.");
 }
 
 TEST(Texts, WebAddressesGetASecureSchemeOnlyWhenTheyLackOne) {

@@ -61,11 +61,14 @@ class Session:
         shutil.rmtree(self.temp, ignore_errors=True)
         return False
 
-    def wine(self, *args, env=None):
+    def wine(self, *args, env=None, locale=None):
+        """locale: the Linux locale Wine takes the display language and the
+        code page from ("ru_RU.UTF-8" gives Russian; it need not be installed)."""
+        unix_env = dict(os.environ, LC_ALL=locale) if locale else None
         # Wine's own messages go to a file, so that a failure can quote them.
         with open(self.temp / f"wine-{len(self.processes)}.err", "wb") as errors:
             process = subprocess.Popen(self.command(args, env), stdout=subprocess.PIPE,
-                                       stderr=errors, stdin=subprocess.DEVNULL)
+                                       stderr=errors, stdin=subprocess.DEVNULL, env=unix_env)
         process.errors = Path(errors.name)
         process.started = time.monotonic()
         self.processes.append(process)
@@ -177,7 +180,8 @@ class Session:
 
     def choose_from_tray_menu(self, name, dpi=96):
         """Opens the tray menu and clicks one of its items by its place (Wine
-        draws the separators at the DPI, the border not)."""
+        draws the separators at the DPI, the border not); returns the menu's
+        screen rectangle."""
         left, top, right, bottom = self.open_tray_menu()
         separators = TRAY_MENU.count(False)
         items = len(TRAY_MENU) - separators
@@ -186,6 +190,7 @@ class Session:
         index = TRAY_ITEM[name]
         y = top + MENU_BORDER + sum(item_height if is_item else separator for is_item in TRAY_MENU[:index])
         xdotool("mousemove", str(left + 30), str(y + item_height // 2), "click", "1")
+        return left, top, right, bottom
 
     def child(self, class_name, text):
         """Waits for a visible control with this text in a window of that
@@ -241,6 +246,12 @@ class Session:
     def reset_settings(self):
         shutil.rmtree(self.settings_folder(), ignore_errors=True)
 
+    def write_settings(self, text):
+        """A fresh settings file of this text (CRLF line ends)."""
+        self.reset_settings()
+        self.settings_folder().mkdir(parents=True)
+        self.settings_file().write_bytes(text.replace("\n", "\r\n").encode("ascii"))
+
     def find_window(self, name):
         ids = wait_for(f"a window named {name!r}",
                        lambda: xdotool("search", "--onlyvisible", "--name", name, check=False).split())
@@ -252,8 +263,8 @@ class Session:
         wait_for("the typing target's file", output.exists)
         return window
 
-    def start_marksmith(self, exe=None, env=None):
-        process = self.wine(exe or self.bin_dir / "marksmith.exe", env=env)
+    def start_marksmith(self, exe=None, env=None, locale=None):
+        process = self.wine(exe or self.bin_dir / "marksmith.exe", env=env, locale=locale)
         code, _ = self.run_helper("wait-receptor")
         if code != 0:
             raise Failure("marksmith.exe did not publish its receptor window")

@@ -14,7 +14,7 @@ import e2e
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Marksmith"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-SHIPPED = ("marksmith.exe", "crib.en.exe", "keysnare.dll", "readme.en.htm")
+SHIPPED = ("marksmith.exe", "crib.en.exe", "keysnare.dll", "readme.en.htm", "readme.ru.htm")
 SETTINGS = "[Exclude]\r\ngame.exe=1\r\n"
 
 
@@ -265,5 +265,27 @@ def test_an_instance_out_of_reach_stops_the_installation(session):
         clean_up(session, places, temp_before)
 
 
+def test_the_installer_speaks_the_display_language(session):
+    """English under an English display language, Russian under a Russian one
+    (the Linux locale Wine takes it from): the first page's title and its
+    Cancel button, which ends it without installing anything."""
+    setup = Path(os.environ["MARKSMITH_SETUP"])
+    places = Places(session)
+    for locale, title, cancel in ((None, "Marksmith Setup", "Cancel"),
+                                  ("ru_RU.UTF-8", "Установка Marksmith", "Отмена")):
+        process = session.wine(setup, locale=locale)
+        try:
+            session.window("#32770", title)
+            session.click_child("#32770", cancel)
+            session.wait_exit(process, f"the installer after {cancel}")
+        finally:
+            if process.poll() is None:
+                process.kill()
+                process.wait()
+        if places.exe.exists():
+            raise e2e.Failure("a cancelled installation put files in place")
+
+
 if __name__ == "__main__":
-    e2e.main(test, test_an_instance_out_of_reach_stops_the_installation)
+    e2e.main(test, test_an_instance_out_of_reach_stops_the_installation,
+             test_the_installer_speaks_the_display_language)

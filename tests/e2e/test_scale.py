@@ -61,11 +61,14 @@ def check_in_process(win_tests):
         raise e2e.Failure("the in-process scale tests failed:\n" + output[-4000:])
 
 
-def check_hint(session, dpi, kbdimg):
+def check_hint(session, dpi, kbdimg, russian=False):
+    """The hint of the English interface, or of the Russian one: drawn at every
+    DPI, for its space bar's legend is Russian, KbdImg's English."""
     session.reset_settings()
     # Near the corner, so that the whole window is on the 1280 x 1024 screen at every scale.
     session.settings_folder().mkdir(parents=True)
-    session.settings_file().write_bytes(b"[Keyboard]\r\nTop=20\r\nLeft=20\r\n")
+    session.settings_file().write_bytes((b"[Options]\r\nLanguage=ru\r\n" if russian else b"") +
+                                        b"[Keyboard]\r\nTop=20\r\nLeft=20\r\n")
     hint = session.wine(session.bin_dir / "crib.en.exe")
     _, (left, top, right, bottom) = session.window("TfrmCrib")
     width, height = right - left, bottom - top
@@ -85,7 +88,9 @@ def check_hint(session, dpi, kbdimg):
         expected = stretched(kbdimg, width, height, "Point")
         differing = [i // 3 for i in range(0, len(shot), 3) if shot[i:i + 3] != expected[i:i + 3]
                      and not (573 <= (i // 3) % width < 589 and 4 <= (i // 3) // width < 20)]
-        if differing:
+        if russian and not differing:
+            raise e2e.Failure("the Russian interface's hint is KbdImg, of the English legend")
+        if differing and not russian:
             raise e2e.Failure(f"{len(differing)} pixels differ from the picture at 96 DPI")
     else:
         sharp = gradient_energy(shot, width, height)
@@ -99,9 +104,13 @@ def check_hint(session, dpi, kbdimg):
     session.wait_exit(hint, "the hint program after /closeall")
 
 
-def check_dialogs(session, dpi):
+def check_dialogs(session, dpi, russian=False):
+    """Both dialogs of the English or the Russian interface: the same sizes and places."""
     session.reset_settings()
+    if russian:
+        session.write_settings("[Options]\nLanguage=ru\n")
     marksmith = session.start_marksmith()
+    ok_text = "\u041e\u041a" if russian else "OK"
     for name, window_class, size, ok in (("options", "TfrmSettings", (364, 270), (281, 237, 75, 25)),
                                          ("about", "TfrmAbout", (354, 243), (269, 195 + 13, 75, 25))):
         session.choose_from_tray_menu(name, dpi)
@@ -111,12 +120,18 @@ def check_dialogs(session, dpi):
         left, top, right, bottom = map(int, out.split())
         if abs(right - left - scale(size[0], dpi)) > 1 or abs(bottom - top - scale(size[1], dpi)) > 1:
             raise e2e.Failure(f"{window_class} has a client area of {right - left} x {bottom - top} at {dpi} DPI")
-        button = session.child(window_class, "OK")
+        if russian and dpi in (96, 192):
+            # For the README (tools/screenshots): the Russian dialogs at 100 and 200 %.
+            _, frame = session.window(window_class)
+            margin = scale(16, dpi)
+            session.screenshot(f"{name}.ru-{dpi * 100 // 96}.png", frame[0] - margin, frame[1] - margin,
+                               frame[2] + margin, frame[3] + margin)
+        button = session.child(window_class, ok_text)
         want = (left + scale(ok[0], dpi), top + scale(ok[1], dpi),
                 left + scale(ok[0], dpi) + scale(ok[2], dpi), top + scale(ok[1], dpi) + scale(ok[3], dpi))
         if any(abs(a - b) > 1 for a, b in zip(button, want)):
             raise e2e.Failure(f"{window_class}'s OK button is at {button}, expected {want} at {dpi} DPI")
-        session.click_child(window_class, "OK")
+        session.click_child(window_class, ok_text)
         session.wait_gone(window_class)
     session.close_all()
     session.wait_exit(marksmith, "the main program after /closeall")
@@ -157,7 +172,9 @@ def main():
             check_dpi(session, dpi)
             check_in_process(win_tests)
             check_hint(session, dpi, Path(kbdimg))
+            check_hint(session, dpi, Path(kbdimg), russian=True)
             check_dialogs(session, dpi)
+            check_dialogs(session, dpi, russian=True)
             if dpi == 192 and os.environ.get("MARKSMITH_SCREENSHOTS"):
                 screenshot_over_notepad(session, dpi)
     except e2e.Failure as failure:

@@ -1,4 +1,4 @@
-"""Checks of the generated help page readme.en.htm.
+"""Checks of a generated help page (readme.en.htm, readme.ru.htm).
 
     check_readme.py layout PAGE LAYOUT_ROWS_PROGRAM
         the layout table holds exactly the rows of both character tables, each

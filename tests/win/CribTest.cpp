@@ -3,6 +3,7 @@
 #include "core/Texts.h"
 #include "crib/CribForm.h"
 #include "crib/Entry.h"
+#include "crib/KeyboardBitmap.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/OtherRights.h"
 #include "tests/win/Pixels.h"
@@ -507,6 +508,40 @@ TEST_F(CribTest, EverythingButTheCloseButtonIsTheKeyboardPicture) {
     }
     EXPECT_EQ(differing, 0);
     EXPECT_GT(underButton, 0) << "the close button lies over the picture";
+}
+
+// The Russian interface's picture is drawn, KbdImg being English: the same
+// design with the space bar's legend in Russian, also at 96 DPI.
+TEST_F(CribTest, TheRussianInterfaceDrawsThePictureWithTheRussianLegend) {
+    WriteSettings("[Options]\r\nLanguage=ru\r\n");
+    Start();
+    ASSERT_EQ(form_->Dpi(), 96u) << "the suite runs at 96 DPI";
+    DIBSECTION shown = {};
+    ASSERT_NE(GetObjectW(form_->imgCrib.Picture(), sizeof shown, &shown), 0);
+    EXPECT_EQ(shown.dsBm.bmBitsPixel, 32) << "drawn, not KbdImg";
+    KeyboardContent russian = DefaultKeyboardContent();
+    russian.SpaceLegend = U"Неразрывный пробел";
+    tk::UniqueGdiObject expected(DrawKeyboardBitmap(96, russian));
+    Canvas painted(593, 208), drawn(593, 208);
+    form_->PaintContent(painted.Dc(), painted.Rect());
+    HDC source = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(source, expected.Get());
+    BitBlt(drawn.Dc(), 0, 0, 593, 208, source, 0, 0, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    int differing = 0;
+    for (int y = 0; y < 208; ++y)
+        for (int x = 0; x < 593; ++x) {
+            const bool inButton = x >= 573 && x < 589 && y >= 4 && y < 20;
+            if (!inButton && painted.Pixel(x, y) != drawn.Pixel(x, y)) ++differing;
+        }
+    EXPECT_EQ(differing, 0);
+    // Back to English: KbdImg again.
+    form_.reset();
+    WriteSettings("[Options]\r\nLanguage=en\r\n");
+    Start();
+    ASSERT_NE(GetObjectW(form_->imgCrib.Picture(), sizeof shown, &shown), 0);
+    EXPECT_EQ(shown.dsBm.bmBitsPixel, 8);
 }
 
 int g_foregroundEvents = 0;

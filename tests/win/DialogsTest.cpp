@@ -234,6 +234,60 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
     EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
 }
 
+// With the Russian interface every text is the Russian one; key names stay
+// as printed on the keys, and the options dialog's own caption form too.
+TEST_F(OptionsDialogTest, TheRussianInterfaceReadsRussianEverywhere) {
+    WriteSettings("[Options]\r\nLanguage=ru\r\nMainKey=92\r\n");
+    Start();
+    struct Case {
+        const char* Name;
+        std::wstring Actual;
+        std::wstring Expected;
+    };
+    const Case cases[] = {
+        {"tray tip", frmMain->TrayIcon.Hint(), L"Marksmith"},
+        {"actAbout", frmMain->actAbout.Caption, L"О программе"},
+        {"actExit", frmMain->actExit.Caption, L"Выход"},
+        {"actSettings", frmMain->actSettings.Caption, L"Настройки..."},
+        {"actActivate", frmMain->actActivate.Caption, L"Включить  \u201CWin+Z\u201D"},
+        {"actShowKbd", frmMain->actShowKbd.Caption, L"Подсказка по раскладке  \u201CRight Win+F1\u201D"},
+        {"actHomePage", frmMain->actHomePage.Caption, L"Домашняя страница"},
+        {"actFindUpdates", frmMain->actFindUpdates.Caption, L"Проверить обновления"},
+        {"actHelp", frmMain->actHelp.Caption, L"Справка"},
+        {"first-start balloon", frmMain->TrayIcon.BalloonHint,
+         L"Программа запущена впервые. Её возможности и настройки откроются, если щёлкнуть правой кнопкой мыши "
+         L"по значку программы под этим сообщением."},
+        {"options form", TextAnswered(frmSettings->Handle()), L"Настройки - Marksmith"},
+        {"options OK", TextAnswered(frmSettings->btnOK.Handle()), L"ОК"},
+        {"gbHotKey", TextAnswered(frmSettings->gbHotKey.Handle()), L" Клавиша включения "},
+        {"rgMainKey", TextAnswered(frmSettings->rgMainKey.Handle()), L" Управляющая клавиша "},
+        {"txtRestartApp", frmSettings->txtRestartApp.Text(),
+         L"Чтобы настройки подействовали в программах, в которых вы сейчас печатаете, перезапустите эти "
+         L"программы."},
+        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
+        {"About form", TextAnswered(frmAbout->Handle()), L"О программе Marksmith"},
+        {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
+        {"lblProgramVersion", frmAbout->lblProgramVersion.Caption(), L"версия 1.5  [6 августа 2008 г.]"},
+        {"lblCopyright", frmAbout->lblCopyright.Caption(), L"\u00A9 2008 авторы Marksmith"},
+        {"lblProgramSite", frmAbout->lblProgramSite.Caption(), L"marksmith.example.org"},
+        {"lblMadeIn", frmAbout->lblMadeIn.Caption(), L"Сделано в Linux для Windows."},
+        {"lblDanke", frmAbout->lblDanke.Caption(), L"Спасибо всем, кто присылал идеи и исправления."},
+        {"About OK", TextAnswered(frmAbout->btnOK.Handle()), L"ОК"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+    EXPECT_EQ(frmSettings->rgMainKey.Items(),
+              (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
+    // The dialog's own form of the enabling command, and Help opens the Russian page.
+    frmMain->actSettings.Execute();
+    PressInBox('Q', L'q');
+    EXPECT_EQ(frmMain->actActivate.Caption, L"Включить \u00ABWin+Q\u00BB");
+    frmSettings->Close();
+    Calls();
+    frmMain->actHelp.Execute();
+    ASSERT_FALSE(testing::g_shellCalls.empty());
+    EXPECT_EQ(testing::g_shellCalls.back().File, ExeFolder + L"readme.ru.htm");
+}
+
 // What names the controls for a screen reader: each group's window text is
 // its caption, also asked from another process; the letter box's label is
 // the static window just before the box.

@@ -297,6 +297,15 @@ TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
     } catch (const std::runtime_error& error) {
         EXPECT_STREQ(error.what(), "Can't find the required DLL functions");
     }
+    // In the interface's language, as UTF-8 for the error box.
+    InterfaceLanguage = Language::Russian;
+    try {
+        form_->LoadHookDll(L"keysnare.dll");
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& error) {
+        EXPECT_EQ(tk::Widen(error.what(), CP_UTF8), L"В библиотеке DLL нет нужных функций");
+    }
+    InterfaceLanguage = Language::English;
     EXPECT_FALSE(form_->LibraryBound());
 }
 

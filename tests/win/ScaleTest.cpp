@@ -35,7 +35,17 @@ RECT ClientRect(HWND window) {
 }
 
 // The places of the controls of both dialogs, as their designs give them.
-std::vector<Design> DialogDesigns() {
+std::vector<Design> DialogDesigns(bool russian = false) {
+    if (russian) {
+        // The English design but for a wider group of control keys, and what lies beside it.
+        std::vector<Design> designs = DialogDesigns();
+        for (Design& design : designs) {
+            const std::string name = design.Name;
+            if (name == "rgMainKey" || name == "gbHotKey") design.Width = 168;
+            if (name == "txtRestartApp") design = {design.Name, design.Bounds, 184, 12, 168, 141};
+        }
+        return designs;
+    }
     return {
         {"rgMainKey", [] { return frmSettings->rgMainKey.BoundsRect(); }, 8, 8, 150, 145},
         {"txtRestartApp", [] { return frmSettings->txtRestartApp.BoundsRect(); }, 176, 12, 171, 141},
@@ -189,6 +199,20 @@ TEST_F(ScaleTest, DialogsAreLaidOutForTheSystemsDpiAndEveryTextFits) {
     for (const Design& design : DialogDesigns()) ExpectScaled(design, dpi);
     EXPECT_EQ(FontHeight(FontOf(frmSettings->btnOK.Handle())), tk::Scale(-11, dpi));
     ExpectEveryTextFits(dpi);
+}
+
+// The longer Russian texts fit the same designs at the system's scale and
+// once moved to another.
+TEST_F(ScaleTest, RussianTextsFitAtTheSystemsDpiAndAtAnother) {
+    WriteSettings("[Options]\r\nLanguage=ru\r\n");
+    Start();
+    ASSERT_EQ(frmSettings->btnOK.Text(), L"\u041E\u041A") << "the Russian texts in place";
+    for (const Design& design : DialogDesigns(true)) ExpectScaled(design, tk::SystemDpi());
+    ExpectEveryTextFits(tk::SystemDpi());
+    MoveToScale(*frmSettings, 364, 270, OtherDpi());
+    MoveToScale(*frmAbout, 354, 243, OtherDpi());
+    for (const Design& design : DialogDesigns(true)) ExpectScaled(design, OtherDpi());
+    ExpectEveryTextFits(OtherDpi());
 }
 
 TEST_F(ScaleTest, DialogsMovedToAMonitorOfAnotherScaleAreLaidOutAgainAndDropTheirOldFonts) {

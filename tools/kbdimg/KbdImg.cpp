@@ -6,6 +6,7 @@
 #include "core/Bitmap8.h"
 #include "core/KeyboardDrawing.h"
 #include "core/KeyboardPicture.h"
+#include "core/Texts.h"
 #include "tools/common/Font.h"
 
 #include <algorithm>
@@ -46,9 +47,16 @@ std::vector<Rgb> BuildPalette() {
 }  // namespace
 }  // namespace marksmith
 
+// kbdimg [--russian] OUTPUT.bmp [FONT_DIR]: --russian draws the picture of
+// the Russian interface (its space bar's legend), for the Russian help page.
 int main(int argc, char** argv) {
+    const bool russian = argc > 1 && std::string(argv[1]) == "--russian";
+    if (russian) {
+        --argc;
+        ++argv;
+    }
     if (argc < 2) {
-        std::fputs("usage: kbdimg OUTPUT.bmp [FONT_DIR]\n", stderr);
+        std::fputs("usage: kbdimg [--russian] OUTPUT.bmp [FONT_DIR]\n", stderr);
         return 64;
     }
     const std::string fonts = argc > 2 ? argv[2] : "/usr/share/fonts/truetype/dejavu";
@@ -57,8 +65,10 @@ int main(int argc, char** argv) {
         marksmith::Font regular(library, fonts + "/DejaVuSans.ttf");
         marksmith::Font bold(library, fonts + "/DejaVuSans-Bold.ttf");
         marksmith::FreeTypeRasteriser glyphs(regular, bold);
-        const marksmith::Canvas picture = marksmith::DrawKeyboard(
-            marksmith::PictureScale(marksmith::kBaseDpi), marksmith::DefaultKeyboardContent(), glyphs);
+        marksmith::KeyboardContent content = marksmith::DefaultKeyboardContent();
+        if (russian) content.SpaceLegend = marksmith::texts::kRussianHint.SpaceLegend;
+        const marksmith::Canvas picture =
+            marksmith::DrawKeyboard(marksmith::PictureScale(marksmith::kBaseDpi), content, glyphs);
         const std::string bmp = marksmith::EncodeBmp(marksmith::Quantise(picture, marksmith::BuildPalette()));
         std::ofstream out(argv[1], std::ios::binary);
         out << bmp;

@@ -1,8 +1,8 @@
-// Writes the help page readme.en.htm from its template. The layout table, the
-// keyboard picture and the settings' defaults come from the tables the
-// programs themselves use, so the page cannot drift from them.
+// Writes a help page (readme.en.htm, readme.ru.htm) from its template. The
+// layout table, the keyboard picture and the settings' defaults come from the
+// tables the programs themselves use, so the page cannot drift from them.
 //
-//   readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT
+//   readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT [en|ru]
 //
 // A build-time tool: it runs on the build machine, also for the Windows tree.
 #include <cstdio>
@@ -17,12 +17,21 @@
 
 #include "core/CharTable.h"
 #include "core/ControlKeys.h"
+#include "core/Language.h"
 #include "core/Settings.h"
 #include "tools/readme/CharacterNames.h"
 
 namespace {
 
 using namespace marksmith;
+
+// The page's language: the words the generator itself writes.
+Language g_language = Language::English;
+
+// The English or the Russian form of a phrase.
+std::string Say(const char* english, const char* russian) {
+    return g_language == Language::Russian ? russian : english;
+}
 
 // The table lists the keys as they lie on a US English keyboard, row by row.
 constexpr std::string_view kKeyboardOrder = "`1234567890-=QWERTYUIOP[]\\ASDFGHJKL;'ZXCVBNM,./ ";
@@ -125,14 +134,14 @@ std::string LayoutRows() {
 std::string ControlKeyList() {
     std::string list;
     for (std::size_t i = 0; i < std::size(kControlKeys); ++i) {
-        if (i > 0) list += i + 1 == std::size(kControlKeys) ? " or " : ", ";
+        if (i > 0) list += i + 1 == std::size(kControlKeys) ? Say(" or ", " или ") : ", ";
         list += std::string("<kbd>") + kControlKeys[i].Name + "</kbd>";
     }
     return list;
 }
 
 std::string MainKeyMeaning() {
-    std::string meaning = "the control key, as a virtual-key code:";
+    std::string meaning = Say("the control key, as a virtual-key code:", "управляющая клавиша, код виртуальной клавиши:");
     for (const ControlKey& key : kControlKeys)
         meaning += std::string(" ") + std::to_string(key.Vk) + " " + key.Name +
                    (&key == std::end(kControlKeys) - 1 ? "" : ",");
@@ -146,13 +155,19 @@ std::string SettingsRows() {
     };
     const Row rows[] = {
         {kMainKey, MainKeyMeaning()},
-        {kHotKeyLetter, "the letter of the hot key Win+letter, as a virtual-key code (90 is Z)"},
-        {kActivated, "1 while typing through the control key is on, 0 while it is off"},
-        {kStarts, "how many times Marksmith has started"},
-        {kMinAlphaValue, "the lowest opacity the mouse wheel gives the keyboard hint (0 to 255)"},
-        {kAlphaBlendValue, "the keyboard hint's opacity, from 0 (invisible) to 255 (opaque)"},
-        {kLeft, "the keyboard hint's left edge on the screen, in pixels"},
-        {kTop, "the keyboard hint's top edge on the screen, in pixels"},
+        {kHotKeyLetter, Say("the letter of the hot key Win+letter, as a virtual-key code (90 is Z)",
+                            "буква сочетания Win+буква, код виртуальной клавиши (90 — Z)")},
+        {kActivated, Say("1 while typing through the control key is on, 0 while it is off",
+                         "1, пока ввод через управляющую клавишу включён, 0, пока выключен")},
+        {kStarts, Say("how many times Marksmith has started", "сколько раз запускался Marksmith")},
+        {kMinAlphaValue, Say("the lowest opacity the mouse wheel gives the keyboard hint (0 to 255)",
+                             "наименьшая непрозрачность подсказки, которую даёт колесо мыши (от 0 до 255)")},
+        {kAlphaBlendValue, Say("the keyboard hint's opacity, from 0 (invisible) to 255 (opaque)",
+                               "непрозрачность подсказки, от 0 (невидима) до 255 (непрозрачна)")},
+        {kLeft, Say("the keyboard hint's left edge on the screen, in pixels",
+                    "левый край подсказки на экране, в пикселях")},
+        {kTop, Say("the keyboard hint's top edge on the screen, in pixels",
+                   "верхний край подсказки на экране, в пикселях")},
     };
     std::string out;
     for (const Row& row : rows)
@@ -212,10 +227,12 @@ std::string Fill(const std::string& text, const std::map<std::string, std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5) {
-        std::cerr << "usage: readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT\n";
+    const std::string language = argc == 6 ? argv[5] : "en";
+    if ((argc != 5 && argc != 6) || (language != "en" && language != "ru")) {
+        std::cerr << "usage: readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT [en|ru]\n";
         return 64;
     }
+    if (language == "ru") g_language = Language::Russian;
     // A failed run leaves no page behind, so that no stale page passes for a new one.
     std::remove(argv[4]);
     try {
