@@ -36,6 +36,42 @@ std::wstring HotKeyFallbackNote(std::uint16_t hotKeyLetter) {
            L" instead.";
 }
 
+std::wstring LayoutProblemText(LayoutProblem problem) {
+    switch (problem) {
+        case LayoutProblem::UnknownKey: return L"unknown key (write it as printed on a US keyboard, or space)";
+        case LayoutProblem::NoCharacter: return L"no character after the key";
+        case LayoutProblem::BadCodePoint: return L"U+ needs 4 to 6 hex digits";
+        case LayoutProblem::Surrogate: return L"U+D800 to U+DFFF are halves of a pair, not characters";
+        case LayoutProblem::BeyondUnicode: return L"the value is above U+10FFFF";
+        case LayoutProblem::NullCharacter: return L"U+0000 is not a character";
+        case LayoutProblem::SeveralCharacters: return L"more than one character in a field";
+        case LayoutProblem::TooManyFields: return L"more than three fields";
+        case LayoutProblem::None: break;
+    }
+    return L"";
+}
+
+std::wstring LayoutMistakes(int firstBadLine, LayoutProblem problem, int skippedLines) {
+    std::wstring text = std::wstring(kLayoutFileName) + L", line " + std::to_wstring(firstBadLine) + L": " +
+                        LayoutProblemText(problem) + L". ";
+    text += skippedLines == 1 ? L"1 line skipped" : std::to_wstring(skippedLines) + L" lines skipped";
+    return text + L"; the others apply.";
+}
+
+std::wstring LayoutFileTooLarge() {
+    return std::wstring(kLayoutFileName) + L" is larger than " + std::to_wstring(kLayoutFileCap / 1024) +
+           L" KB and was not read; the layout in use stays.";
+}
+
+std::wstring LayoutFileNotUtf8(int line) {
+    return std::wstring(kLayoutFileName) + L" is not UTF-8 text (line " + std::to_wstring(line) +
+           L") and was not read; the layout in use stays. Save it as UTF-8.";
+}
+
+std::wstring LayoutFileUnreadable() {
+    return std::wstring(kLayoutFileName) + L" cannot be opened at the moment; the layout in use stays.";
+}
+
 // An update page fetched over plain HTTP could be rewritten on its way.
 std::string HomePageAddress(const std::string& siteAddress) {
     return HoldsScheme(siteAddress) ? siteAddress : "https://" + siteAddress;

@@ -2,6 +2,8 @@
 // built from the control key and the hot-key letter.
 #pragma once
 
+#include "Layout.h"
+
 #include <cstdint>
 #include <string>
 
@@ -25,6 +27,7 @@ inline constexpr wchar_t kControlKey[] = L" Control Key ";
 inline constexpr wchar_t kRestartApps[] =
     L"To apply the settings for those applications where you are typing at the moment, you should restart them.";
 inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
+inline constexpr wchar_t kEditLayout[] = L"Edit Layout...";
 
 // The About dialog.
 inline constexpr wchar_t kAboutCaption[] = L"About Marksmith";
@@ -44,6 +47,26 @@ inline constexpr wchar_t kAlreadyRunning[] = L"The application is already runnin
 inline constexpr wchar_t kRunningOutOfReach[] =
     L"Marksmith is already running with other rights (as administrator, for instance), and this start "
     L"cannot reach it. To close it, choose Exit in its menu in the notification area.";
+
+// The layout file: its name, the header "Edit Layout..." writes into a new
+// one (UTF-8), and what a balloon says when it cannot be read as a whole or
+// in part.
+inline constexpr wchar_t kLayoutFileName[] = L"layout.txt";
+inline constexpr char kLayoutFileHeader[] =
+    "# Marksmith layout: the keys whose characters differ from the built-in layout.\r\n"
+    "# One key a line: the key as printed on a US keyboard (q, 1, -, [, ;, space ...),\r\n"
+    "# its character, and optionally its character with Shift. A character is\r\n"
+    "# written as itself or as U+ and 4 to 6 hex digits; none removes it.\r\n"
+    "# Lines beginning with # are comments. Examples:\r\n"
+    "#   q   \xCE\xA9   U+1F600\r\n"
+    "#   -   none\r\n";
+// "the U+ value is a surrogate, not a character"
+std::wstring LayoutProblemText(LayoutProblem problem);
+// "layout.txt, line 5: unknown key. 2 lines skipped; the others apply."
+std::wstring LayoutMistakes(int firstBadLine, LayoutProblem problem, int skippedLines);
+std::wstring LayoutFileTooLarge();
+std::wstring LayoutFileNotUtf8(int line);
+std::wstring LayoutFileUnreadable();
 
 // The product's web site: a host name without a scheme.
 inline constexpr char kSiteAddress[] = "marksmith.example.org";
