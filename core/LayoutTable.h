@@ -57,6 +57,9 @@ constexpr LayoutTable BuiltInLayout() {
 // untrusted and takes a copy only when the generation, even, is the same
 // before and after copying (odd: a write is under way).
 inline constexpr char kLayoutSectionName[] = "MarksmithLayout";
+// Registered and broadcast by the main program when it has published a new
+// layout, so an open hint window draws it at once.
+inline constexpr char kLayoutChangedMessage[] = "MarksmithLayoutChanged";
 inline constexpr std::uint32_t kLayoutSectionMagic = 0x594C534D;  // "MSLY"
 
 struct PublishedLayout {
