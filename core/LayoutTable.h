@@ -64,16 +64,17 @@ inline constexpr std::uint32_t kLayoutSectionMagic = 0x594C534D;  // "MSLY"
 
 struct PublishedLayout {
     std::uint32_t Magic;
+    std::uint32_t Size;  // sizeof(PublishedLayout): a smaller section is no layout of ours
     std::uint32_t Generation;
     std::uint32_t Plain[kLayoutKeyCount];
     std::uint32_t Shift[kLayoutKeyCount];
 };
 
-// The table a published copy stands for: a wrong magic gives nothing
+// The table a published copy stands for: a wrong magic or size gives nothing
 // (false); a key that is no layout key or a value that is no scalar value
 // gives none.
 constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable& table) {
-    if (published.Magic != kLayoutSectionMagic) return false;
+    if (published.Magic != kLayoutSectionMagic || published.Size != sizeof(PublishedLayout)) return false;
     table = {};
     for (int i = 0; i < kLayoutKeyCount; ++i) {
         const char key = static_cast<char>(kFirstLayoutKey + i);
@@ -85,6 +86,7 @@ constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable&
 
 constexpr void PublishTable(const LayoutTable& table, PublishedLayout& out) {
     out.Magic = kLayoutSectionMagic;
+    out.Size = sizeof(PublishedLayout);
     for (int i = 0; i < kLayoutKeyCount; ++i) {
         out.Plain[i] = table.Plain[i];
         out.Shift[i] = table.Shift[i];

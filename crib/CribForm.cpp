@@ -3,7 +3,9 @@
 #include "ClosePicture.h"
 #include "Entry.h"
 #include "KeyboardBitmap.h"
+#include "PublishedLayout.h"
 #include "common/SettingsFile.h"
+#include "core/LayoutTable.h"
 #include "core/Settings.h"
 #include "toolkit/Application.h"
 
@@ -55,6 +57,7 @@ TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtSt
     imgCrib.OnMouseMove = [this](int x, int y) { imgCribMouseMove(x, y); };
     imgCrib.OnMouseUp = [this](tk::MouseButton button, int x, int y) { imgCribMouseUp(button, x, y); };
 
+    layoutChangedMessage_ = RegisterWindowMessageA(kLayoutChangedMessage);
     btnClose.SetStyle(bsCool);
     btnClose.OnClick = [this] { btnCloseClick(); };
     Layout();
@@ -92,8 +95,9 @@ void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND windo
 // of the close button is a 96-DPI figure, over the Backspace key).
 void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
-        // KbdImg at 96 DPI; the same design drawn for any other, never a stretched copy.
-        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi()));
+        // KbdImg at 96 DPI; the same design drawn for any other, never a
+        // stretched copy, and at every DPI for a layout of the user's own.
+        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), KeyboardContentToDraw()));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
         btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down, dpi).Get()));
@@ -269,6 +273,12 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT TfrmCrib::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     if (KbdOneInstMsg != 0 && message == KbdOneInstMsg) {
         Close();
+        return 0;
+    }
+    if (layoutChangedMessage_ != 0 && message == layoutChangedMessage_) {
+        // The main program has published another layout: drawn anew at once.
+        pictureDpi_ = 0;
+        Layout();
         return 0;
     }
     return Form::DefaultHandler(message, wParam, lParam);

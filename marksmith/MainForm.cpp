@@ -209,6 +209,7 @@ void TfrmMain::ApplyLayout() {
         CopyMemory(published->Plain, copy.Plain, sizeof copy.Plain);
         CopyMemory(published->Shift, copy.Shift, sizeof copy.Shift);
         published->Magic = copy.Magic;
+        published->Size = copy.Size;
         InterlockedExchange(generation, (before | 1) + 1);
     }
     if (layoutChangedMessage_ == 0) layoutChangedMessage_ = RegisterWindowMessageA(kLayoutChangedMessage);

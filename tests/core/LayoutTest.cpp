@@ -208,6 +208,9 @@ TEST(LayoutTable, PublishedCopyIsReadAsUntrusted) {
     ASSERT_TRUE(TableFromPublished(published, read));
     EXPECT_TRUE(read == table);
 
+    published.Size = 8;
+    EXPECT_FALSE(TableFromPublished(published, read));
+    published.Size = sizeof published;
     published.Magic = 0;
     EXPECT_FALSE(TableFromPublished(published, read));
 }
