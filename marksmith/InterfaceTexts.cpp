@@ -26,6 +26,7 @@ void ApplyInterfaceTexts() {
 
     frmSettings->SetCaption(texts::kOptionsCaption);
     frmSettings->btnOK.SetText(texts::kOk);
+    frmSettings->btnEditLayout.SetText(texts::kEditLayout);
     frmSettings->gbHotKey.SetCaption(texts::kEnablingHotKey);
     frmSettings->rgMainKey.SetCaption(texts::kControlKey);
     frmSettings->txtRestartApp.SetText(texts::kRestartApps);

@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "LayoutFile.h"
 #include "MainForm.h"
 #include "Settings.h"
 #include "core/ControlKeys.h"
@@ -31,6 +32,7 @@ TfrmSettings::TfrmSettings()
       lblPlusKey(gbHotKey),
       editHotKey(gbHotKey.Handle(), 0, 0, 0, 0),
       bvlOptions(*this),
+      btnEditLayout(Handle(), 0, 0, 0, 0),
       btnOK(Handle(), 0, 0, 0, 0) {
     DialogKeys = true;
     CenterOnShow = true;
@@ -44,6 +46,8 @@ TfrmSettings::TfrmSettings()
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
     editHotKey.OnChange = [this] { editHotKeyChange(); };
+    btnEditLayout.SetText(L"btnEditLayout");
+    btnEditLayout.OnClick = [this] { btnEditLayoutClick(); };
     btnOK.SetText(L"btnOK");
     btnOK.SetDefault(true);
     btnOK.Cancel = true;
@@ -59,6 +63,7 @@ void TfrmSettings::Layout() {
     lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
     editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
     bvlOptions.SetBounds(Scaled(8), Scaled(226), Scaled(348), Scaled(3));
+    btnEditLayout.SetBounds(Scaled(8), Scaled(237), Scaled(100), Scaled(25));
     btnOK.SetBounds(Scaled(281), Scaled(237), Scaled(75), Scaled(25));
 }
 
@@ -103,5 +108,7 @@ void TfrmSettings::editHotKeyChange() {
 }
 
 void TfrmSettings::btnOKClick() { Close(); }
+
+void TfrmSettings::btnEditLayoutClick() { EditLayoutFile(Handle()); }
 
 }  // namespace marksmith
