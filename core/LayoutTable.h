@@ -59,7 +59,7 @@ constexpr LayoutTable BuiltInLayout() {
 inline constexpr char kLayoutSectionName[] = "MarksmithLayout";
 // Registered and broadcast by the main program when it has published a new
 // layout, so an open hint window draws it at once.
-inline constexpr char kLayoutChangedMessage[] = "MarksmithLayoutChanged";
+inline constexpr wchar_t kLayoutChangedMessage[] = L"MarksmithLayoutChanged";
 inline constexpr std::uint32_t kLayoutSectionMagic = 0x594C534D;  // "MSLY"
 
 struct PublishedLayout {

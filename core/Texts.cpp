@@ -8,6 +8,15 @@ std::wstring Combination(std::uint16_t hotKeyLetter, bool ctrl) {
     return (ctrl ? L"Ctrl+Win+" : L"Win+") + std::wstring(1, LetterOf(hotKeyLetter));
 }
 
+// A count in digits, without the printf machinery std::to_wstring pulls in.
+std::wstring Number(long long value) {
+    if (value < 0) return L"-" + Number(-value);
+    std::wstring digits;
+    do digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
+    while ((value /= 10) != 0);
+    return digits;
+}
+
 bool HoldsScheme(const std::string& address) {
     return address.find("http://") != std::string::npos || address.find("https://") != std::string::npos;
 }
@@ -52,19 +61,19 @@ std::wstring LayoutProblemText(LayoutProblem problem) {
 }
 
 std::wstring LayoutMistakes(int firstBadLine, LayoutProblem problem, int skippedLines) {
-    std::wstring text = std::wstring(kLayoutFileName) + L", line " + std::to_wstring(firstBadLine) + L": " +
+    std::wstring text = std::wstring(kLayoutFileName) + L", line " + Number(firstBadLine) + L": " +
                         LayoutProblemText(problem) + L". ";
-    text += skippedLines == 1 ? L"1 line skipped" : std::to_wstring(skippedLines) + L" lines skipped";
+    text += skippedLines == 1 ? L"1 line skipped" : Number(skippedLines) + L" lines skipped";
     return text + L"; the others apply.";
 }
 
 std::wstring LayoutFileTooLarge() {
-    return std::wstring(kLayoutFileName) + L" is larger than " + std::to_wstring(kLayoutFileCap / 1024) +
+    return std::wstring(kLayoutFileName) + L" is larger than " + Number(kLayoutFileCap / 1024) +
            L" KB and was not read; the layout in use stays.";
 }
 
 std::wstring LayoutFileNotUtf8(int line) {
-    return std::wstring(kLayoutFileName) + L" is not UTF-8 text (line " + std::to_wstring(line) +
+    return std::wstring(kLayoutFileName) + L" is not UTF-8 text (line " + Number(line) +
            L") and was not read; the layout in use stays. Save it as UTF-8.";
 }
 

@@ -57,7 +57,7 @@ TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtSt
     imgCrib.OnMouseMove = [this](int x, int y) { imgCribMouseMove(x, y); };
     imgCrib.OnMouseUp = [this](tk::MouseButton button, int x, int y) { imgCribMouseUp(button, x, y); };
 
-    layoutChangedMessage_ = RegisterWindowMessageA(kLayoutChangedMessage);
+    layoutChangedMessage_ = RegisterWindowMessageW(kLayoutChangedMessage);
     btnClose.SetStyle(bsCool);
     btnClose.OnClick = [this] { btnCloseClick(); };
     Layout();

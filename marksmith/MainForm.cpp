@@ -212,7 +212,7 @@ void TfrmMain::ApplyLayout() {
         published->Size = copy.Size;
         InterlockedExchange(generation, (before | 1) + 1);
     }
-    if (layoutChangedMessage_ == 0) layoutChangedMessage_ = RegisterWindowMessageA(kLayoutChangedMessage);
+    if (layoutChangedMessage_ == 0) layoutChangedMessage_ = RegisterWindowMessageW(kLayoutChangedMessage);
     if (layoutChangedMessage_ != 0) PostMessageW(HWND_BROADCAST, layoutChangedMessage_, 0, 0);
 }
 
