@@ -55,21 +55,18 @@ LayoutFileWatcher::Outcome LayoutFileWatcher::Look(const std::wstring& path) {
         return Tell(L"", changed);
     }
 
-    std::string bytes;
-    if (stamp.Size > kLayoutFileCap) {
-        bytes.assign(kLayoutFileCap + 1, '\0');  // read as too large without reading it
-    } else {
+    // One more byte than the cap, so that a file grown past it since its size
+    // was read still shows as too large. Static: 64 KB is no stack's size.
+    static char bytes[kLayoutFileCap + 1];
+    DWORD length = sizeof bytes;
+    if (stamp.Size <= kLayoutFileCap) {
         tk::UniqueHandle file = tk::OwnFile(CreateFileW(path.c_str(), GENERIC_READ,
                                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                         nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+        length = 0;
         bool read = static_cast<bool>(file);
-        char buffer[4096];
-        DWORD got = 0;
-        while (read && bytes.size() <= kLayoutFileCap) {
-            if (!ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) read = false;
-            else if (got == 0) break;
-            else bytes.append(buffer, got);
-        }
+        for (DWORD got = 1; read && got > 0 && length < sizeof bytes; length += got)
+            read = ReadFile(file.Get(), bytes + length, sizeof bytes - length, &got, nullptr) != FALSE;
         if (!read) {
             // An editor saving it may hold it for a moment: looked at again
             // next time, and told only when it stays closed to us.
@@ -81,7 +78,7 @@ LayoutFileWatcher::Outcome LayoutFileWatcher::Look(const std::wstring& path) {
     seen_ = stamp;
     failedOpens_ = 0;
 
-    const LayoutFileResult result = ReadLayoutFile(bytes);
+    const LayoutFileResult result = ReadLayoutFile({bytes, length});
     switch (result.Status) {
         case LayoutFileStatus::TooLarge: return Tell(texts::LayoutFileTooLarge(), false);
         case LayoutFileStatus::NotUtf8: return Tell(texts::LayoutFileNotUtf8(result.FirstBadLine), false);
