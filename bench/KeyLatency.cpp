@@ -5,7 +5,9 @@
 // key + Shift + minus (en dash) and control key + 0 (U+2265, outside
 // Windows-1252) are measured; last come bursts of 1,000 presses of minus
 // with the control key held, timed until all 1,000 characters are in the
-// edit box.
+// edit box. For the main program, control key + Q as well: first its
+// built-in character (U+00A4), then, with a layout.txt in the settings
+// folder that gives Q U+03A9, the file's character on the same key.
 //
 //   key_latency marksmith PATH\marksmith.exe [rounds] [bursts]
 //   key_latency floor PATH\minimal_hook.exe [rounds] [bursts]
@@ -216,6 +218,49 @@ void StopProgram(bool marksmith, const std::wstring& path, PROCESS_INFORMATION& 
     CloseHandle(process.hThread);
 }
 
+const std::vector<INPUT> kQ = {kControlDown, tk::KeyInput('Q', 0x10, 0), tk::KeyInput('Q', 0x10, KEYEVENTF_KEYUP),
+                               kControlUp};
+
+// Waits until control key + Q types this character: the main program reads
+// a changed layout.txt within about a second.
+bool QTypes(wchar_t character) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        ClearEdit();
+        if (Measure(kQ, character, 1, 500) >= 0) return true;
+        Sleep(100);
+    }
+    return false;
+}
+
+// Control key + Q with its character from the layout file; the file is
+// removed again afterwards. A user's own file is left alone (no figure).
+void LayoutFileRounds(int rounds) {
+    wchar_t appData[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"APPDATA", appData, MAX_PATH);
+    const std::wstring folder = std::wstring(appData) + L"\\marksmith\\", file = folder + L"layout.txt";
+    CreateDirectoryW(folder.c_str(), nullptr);
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        std::fputs("a layout.txt exists already: no figure with a layout file\n", stderr);
+        return;
+    }
+    const char text[] = "q U+03A9\r\n";
+    DWORD written = 0;
+    WriteFile(handle, text, sizeof text - 1, &written, nullptr);
+    CloseHandle(handle);
+    if (QTypes(0x03A9)) {
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 20 == 0) ClearEdit();
+            Record("q-file", Measure(kQ, 0x03A9));
+            Sleep(5);
+        }
+    } else {
+        std::fputs("the layout file's character never arrived\n", stderr);
+    }
+    DeleteFileW(file.c_str());
+    QTypes(0x00A4);
+}
+
 int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
     Target target;
     const std::vector<INPUT> plain = {tk::KeyInput('X', 0x2D, 0), tk::KeyInput('X', 0x2D, KEYEVENTF_KEYUP)};
@@ -256,7 +301,11 @@ int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
         Sleep(5);
         Record("zero", Measure(zero, 0x2265));
         Sleep(5);
+        if (!marksmith) continue;
+        Record("q-builtin", Measure(kQ, 0x00A4));
+        Sleep(5);
     }
+    if (marksmith) LayoutFileRounds(rounds);
     for (int burst = 0; burst < bursts; ++burst) {
         Record("burst", MeasureBurst());
         Sleep(50);

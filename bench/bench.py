@@ -224,6 +224,9 @@ def latency(table, rounds, bursts):
     for key, what in cases:
         table.add(what, marksmith.get(key, []), "µs", beside="minimal hook", beside_values=floor.get(key, []),
                   lost=lost["marksmith"].get(key, 0), beside_lost=lost["floor"].get(key, 0))
+    for key, what in (("q-builtin", "Latency: AltGr + Q → ¤ (U+00A4), built-in layout"),
+                      ("q-file", "Latency: AltGr + Q → Ω (U+03A9) from layout.txt")):
+        table.add(what, marksmith.get(key, []), "µs", lost=lost["marksmith"].get(key, 0))
     table.add("Latency: burst of 1,000 × AltGr + minus, until all arrived", marksmith.get("burst", []), "ms",
               scale=1000, beside="minimal hook", beside_values=floor.get("burst", []),
               lost=lost["marksmith"].get("burst", 0), beside_lost=lost["floor"].get("burst", 0))

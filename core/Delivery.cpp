@@ -32,7 +32,7 @@ DeliveryRoute ChooseRoute(DeliverySetting setting, std::string_view targetClass)
     return IsInputStreamHost(targetClass) ? DeliveryRoute::InputStream : DeliveryRoute::Post;
 }
 
-std::vector<InjectedKey> InputStreamSequence(char16_t character, HeldModifiers held) {
+std::vector<InjectedKey> InputStreamSequence(char32_t character, HeldModifiers held) {
     std::vector<InjectedKey> keys;
     const bool liftAlt = (held.LeftAlt || held.RightAlt) && !held.Control;
     const auto mask = static_cast<std::uint16_t>(kVkMask);
@@ -43,8 +43,11 @@ std::vector<InjectedKey> InputStreamSequence(char16_t character, HeldModifiers h
         if (held.LeftAlt) keys.push_back({InjectedKey::Key, leftAlt, true, false});
         if (held.RightAlt) keys.push_back({InjectedKey::Key, rightAlt, true, true});
     }
-    keys.push_back({InjectedKey::Character, static_cast<std::uint16_t>(character), false, false});
-    keys.push_back({InjectedKey::Character, static_cast<std::uint16_t>(character), true, false});
+    const Utf16Units units = ToUtf16(character);
+    for (int i = 0; i < units.Count; ++i) {
+        keys.push_back({InjectedKey::Character, static_cast<std::uint16_t>(units.Unit[i]), false, false});
+        keys.push_back({InjectedKey::Character, static_cast<std::uint16_t>(units.Unit[i]), true, false});
+    }
     if (liftAlt) {
         if (held.LeftAlt) keys.push_back({InjectedKey::Key, leftAlt, false, false});
         if (held.RightAlt) keys.push_back({InjectedKey::Key, rightAlt, false, true});

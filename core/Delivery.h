@@ -51,7 +51,19 @@ struct HeldModifiers {
 // injected while Alt is held without Ctrl arrives as a system character and
 // types nothing, so Alt is let up first, behind the unassigned mask key (a
 // lone Alt release would open the application's menu), and pressed again
-// after the character for the user's next key and final release.
-std::vector<InjectedKey> InputStreamSequence(char16_t character, HeldModifiers held);
+// after the character for the user's next key and final release. A character
+// above U+FFFF goes as its surrogate pair, whole, one unit after the other.
+std::vector<InjectedKey> InputStreamSequence(char32_t character, HeldModifiers held);
+
+// The UTF-16 code units of a Unicode scalar value: one, or a surrogate pair.
+struct Utf16Units {
+    char16_t Unit[2];
+    int Count;
+};
+constexpr Utf16Units ToUtf16(char32_t character) {
+    if (character < 0x10000) return {{static_cast<char16_t>(character), 0}, 1};
+    const char32_t value = character - 0x10000;
+    return {{static_cast<char16_t>(0xD800 + (value >> 10)), static_cast<char16_t>(0xDC00 + (value & 0x3FF))}, 2};
+}
 
 }  // namespace marksmith

@@ -3,6 +3,8 @@
 // sequences, including ones Wine never produces, can be tested.
 #pragma once
 
+#include "CharTable.h"
+
 #include <cstdint>
 
 namespace marksmith {
@@ -42,9 +44,38 @@ struct KeyDecision {
     bool ReleaseAgain = false;     // let it pass, then inject this key's release
 };
 
+// Which keys carry a character, for each Shift state: one bit per key name
+// (' ' for the space bar, upper-case letters), names 32 to 127.
+struct LayoutKeys {
+    std::uint64_t Bits[2][2] = {};  // [shift][name / 64 - 32 / 64]
+
+    constexpr bool Has(char key, bool shift) const {
+        const unsigned index = static_cast<unsigned char>(key) - 32u;
+        return index < 96 && ((Bits[shift][index / 64] >> (index % 64)) & 1) != 0;
+    }
+    constexpr void Add(char key, bool shift) {
+        const unsigned index = static_cast<unsigned char>(key) - 32u;
+        if (index < 96) Bits[shift][index / 64] |= std::uint64_t{1} << (index % 64);
+    }
+    constexpr bool operator==(const LayoutKeys&) const = default;
+};
+
+// The keys of the built-in layout, the character tables.
+constexpr LayoutKeys BuiltInLayoutKeys() {
+    LayoutKeys keys;
+    for (bool shift : {false, true})
+        for (const CharRow& row : CharTableFor(shift)) keys.Add(row.Key, shift);
+    return keys;
+}
+
+// The key's name as the tables and the layout know it: ' ' for the space
+// bar, the US English name by scan code, 0 for a key without one.
+char LayoutKeyName(std::uint32_t vk, std::uint32_t scanCode, bool extended);
+
 // Whether the main program acts on this press: a key with a character for the
 // current Shift state, or F1.
 bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift);
+bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift, const LayoutKeys& keys);
 
 constexpr bool IsAltOrWin(std::uint32_t vk) {
     return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
@@ -57,6 +88,10 @@ constexpr bool IsAltOrWin(std::uint32_t vk) {
 //                              press while it is believed held
 //   bool ForegroundExcluded()  the foreground program is one in which the
 //                              control key keeps its ordinary meaning
+// and, if it has one (else the built-in layout counts):
+//   bool CarriesCharacter(char name, bool shift)
+//                              the layout in force gives the key a character
+//                              for this Shift state
 class KeySnareLogic {
 public:
     template <typename Environment>
@@ -95,7 +130,7 @@ public:
         KeyDecision decision;
         if (controlHeld_ && on && !environment.ForegroundExcluded() && environment.ReceptorAlive()) {
             decision.Report = true;
-            if (ActsOnKey(vk, event.ScanCode, event.Extended, shift_[0] || shift_[1])) {
+            if (Acts(vk, event, shift_[0] || shift_[1], environment)) {
                 swallowed_[vk] = true;
                 swallowedSinceControlDown_ = true;
             }
@@ -110,6 +145,17 @@ public:
     bool ShiftHeld() const { return shift_[0] || shift_[1]; }
 
 private:
+    template <typename Environment>
+    static bool Acts(std::uint32_t vk, const KeyEvent& event, bool shift, Environment& environment) {
+        if constexpr (requires { environment.CarriesCharacter(char{}, bool{}); }) {
+            if (vk == kVkF1) return true;
+            const char name = LayoutKeyName(vk, event.ScanCode, event.Extended);
+            return name != 0 && environment.CarriesCharacter(name, shift);
+        } else {
+            return ActsOnKey(vk, event.ScanCode, event.Extended, shift);
+        }
+    }
+
     static bool IsFakeAltGrCtrl(const KeyEvent& event) {
         return event.Vk == kVkLControl && event.ScanCode == kFakeAltGrCtrlScan;
     }

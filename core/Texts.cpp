@@ -34,6 +34,29 @@ constexpr Table kEnglish{
     .KeyboardHint = L"Keyboard Hint  \u201C%1+F1\u201D",
     .HotKeyTaken = L"%1 is already used by Windows or another program. Choose another letter in Options.",
     .HotKeyFallback = L"%1 is used by Windows. Marksmith uses %2 instead.",
+    .EditLayout = kEditLayout,
+    .LayoutFileHeader =
+        L"# Marksmith layout: the keys whose characters differ from the built-in layout.\r\n"
+        L"# One key a line: the key as printed on a US keyboard (q, 1, -, [, ;, space ...),\r\n"
+        L"# its character, and optionally its character with Shift. A character is\r\n"
+        L"# written as itself or as U+ and 4 to 6 hex digits; none removes it.\r\n"
+        L"# Lines beginning with # are comments. Examples:\r\n"
+        L"#   q   \u03A9   U+1F600\r\n"
+        L"#   -   none\r\n",
+    .LayoutMistakes = L"%1, line %2: %3. %4; the others apply.",
+    .OneLineSkipped = L"1 line skipped",
+    .LinesSkipped = L"%1 lines skipped",
+    .LayoutTooLarge = L"%1 is larger than %2 KB and was not read; the layout in use stays.",
+    .LayoutNotUtf8 = L"%1 is not UTF-8 text (line %2) and was not read; the layout in use stays. Save it as UTF-8.",
+    .LayoutUnreadable = L"%1 cannot be opened at the moment; the layout in use stays.",
+    .UnknownKey = L"unknown key (write it as printed on a US keyboard, or space)",
+    .NoCharacter = L"no character after the key",
+    .BadCodePoint = L"U+ needs 4 to 6 hex digits",
+    .Surrogate = L"U+D800 to U+DFFF are halves of a pair, not characters",
+    .BeyondUnicode = L"the value is above U+10FFFF",
+    .NullCharacter = L"U+0000 is not a character",
+    .SeveralCharacters = L"more than one character in a field",
+    .TooManyFields = L"more than three fields",
 };
 
 constexpr Table kRussian{
@@ -74,14 +97,41 @@ constexpr Table kRussian{
     .HotKeyTaken =
         L"Сочетание %1 уже занято Windows или другой программой. Выберите другую букву в настройках.",
     .HotKeyFallback = L"Сочетание %1 занято Windows, поэтому Marksmith использует %2.",
+    .EditLayout = L"Изменить раскладку...",
+    .LayoutFileHeader =
+        L"# Раскладка Marksmith: клавиши, символы которых отличаются от встроенной раскладки.\r\n"
+        L"# Одна клавиша в строке: клавиша, как она подписана на американской клавиатуре\r\n"
+        L"# (q, 1, -, [, ;, space ...), её символ и, если нужно, её символ с Shift. Символ\r\n"
+        L"# пишется как есть или как U+ и 4–6 шестнадцатеричных цифр; none убирает его.\r\n"
+        L"# Строки, начинающиеся с #, — комментарии. Примеры:\r\n"
+        L"#   q   \u03A9   U+1F600\r\n"
+        L"#   -   none\r\n",
+    .LayoutMistakes = L"%1, строка %2: %3. %4; остальные действуют.",
+    .OneLineSkipped = L"Пропущена 1 строка",
+    .LinesSkipped = L"Пропущено строк: %1",
+    .LayoutTooLarge = L"Файл %1 больше %2 КБ и не прочитан; действует прежняя раскладка.",
+    .LayoutNotUtf8 =
+        L"Файл %1 не в кодировке UTF-8 (строка %2) и не прочитан; действует прежняя раскладка. "
+        L"Сохраните его в UTF-8.",
+    .LayoutUnreadable = L"Файл %1 сейчас не открывается; действует прежняя раскладка.",
+    .UnknownKey = L"неизвестная клавиша (пишите её, как на американской клавиатуре, или space)",
+    .NoCharacter = L"после клавиши нет символа",
+    .BadCodePoint = L"после U+ нужны 4–6 шестнадцатеричных цифр",
+    .Surrogate = L"U+D800–U+DFFF — половинки пар, а не символы",
+    .BeyondUnicode = L"значение больше U+10FFFF",
+    .NullCharacter = L"U+0000 — не символ",
+    .SeveralCharacters = L"больше одного символа в поле",
+    .TooManyFields = L"больше трёх полей",
 };
 
-// The pattern with %1 and %2 replaced; any other character as it is.
-std::wstring Fill(const wchar_t* pattern, const std::wstring& first, const std::wstring& second = {}) {
+// The pattern with %1 to %4 replaced; any other character as it is.
+std::wstring Fill(const wchar_t* pattern, const std::wstring& first, const std::wstring& second = {},
+                  const std::wstring& third = {}, const std::wstring& fourth = {}) {
+    const std::wstring* values[] = {&first, &second, &third, &fourth};
     std::wstring result;
     for (const wchar_t* p = pattern; *p; ++p) {
-        if (p[0] == L'%' && (p[1] == L'1' || p[1] == L'2')) {
-            result += *++p == L'1' ? first : second;
+        if (p[0] == L'%' && p[1] >= L'1' && p[1] <= L'4') {
+            result += *values[*++p - L'1'];
         } else {
             result += *p;
         }
@@ -91,6 +141,15 @@ std::wstring Fill(const wchar_t* pattern, const std::wstring& first, const std::
 
 std::wstring Combination(std::uint16_t hotKeyLetter, bool ctrl) {
     return (ctrl ? L"Ctrl+Win+" : L"Win+") + std::wstring(1, LetterOf(hotKeyLetter));
+}
+
+// A count in digits, without the printf machinery std::to_wstring pulls in.
+std::wstring Number(long long value) {
+    if (value < 0) return L"-" + Number(-value);
+    std::wstring digits;
+    do digits.insert(digits.begin(), static_cast<wchar_t>(L'0' + value % 10));
+    while ((value /= 10) != 0);
+    return digits;
 }
 
 bool HoldsScheme(const std::string& address) {
@@ -122,6 +181,67 @@ std::wstring HotKeyTakenWarning(Language language, std::uint16_t hotKeyLetter) {
 std::wstring HotKeyFallbackNote(Language language, std::uint16_t hotKeyLetter) {
     return Fill(TextsFor(language).HotKeyFallback, Combination(hotKeyLetter, false),
                 Combination(hotKeyLetter, true));
+}
+
+std::wstring LayoutProblemText(Language language, LayoutProblem problem) {
+    const Table& text = TextsFor(language);
+    switch (problem) {
+        case LayoutProblem::UnknownKey: return text.UnknownKey;
+        case LayoutProblem::NoCharacter: return text.NoCharacter;
+        case LayoutProblem::BadCodePoint: return text.BadCodePoint;
+        case LayoutProblem::Surrogate: return text.Surrogate;
+        case LayoutProblem::BeyondUnicode: return text.BeyondUnicode;
+        case LayoutProblem::NullCharacter: return text.NullCharacter;
+        case LayoutProblem::SeveralCharacters: return text.SeveralCharacters;
+        case LayoutProblem::TooManyFields: return text.TooManyFields;
+        case LayoutProblem::None: break;
+    }
+    return L"";
+}
+
+std::wstring LayoutMistakes(Language language, int firstBadLine, LayoutProblem problem, int skippedLines) {
+    const Table& text = TextsFor(language);
+    const std::wstring skipped =
+        skippedLines == 1 ? std::wstring(text.OneLineSkipped) : Fill(text.LinesSkipped, Number(skippedLines));
+    return Fill(text.LayoutMistakes, kLayoutFileName, Number(firstBadLine), LayoutProblemText(language, problem),
+                skipped);
+}
+
+std::string LayoutFileHeader(Language language) {
+    std::string bytes;
+    for (const wchar_t* p = TextsFor(language).LayoutFileHeader; *p; ++p) {
+        char32_t c = static_cast<char16_t>(*p);
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
+            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(*++p) - 0xDC00);
+        if (c < 0x80) {
+            bytes += static_cast<char>(c);
+        } else if (c < 0x800) {
+            bytes += static_cast<char>(0xC0 | c >> 6);
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            bytes += static_cast<char>(0xE0 | c >> 12);
+            bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | c >> 18);
+            bytes += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+            bytes += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            bytes += static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+std::wstring LayoutFileTooLarge(Language language) {
+    return Fill(TextsFor(language).LayoutTooLarge, kLayoutFileName, Number(kLayoutFileCap / 1024));
+}
+
+std::wstring LayoutFileNotUtf8(Language language, int line) {
+    return Fill(TextsFor(language).LayoutNotUtf8, kLayoutFileName, Number(line));
+}
+
+std::wstring LayoutFileUnreadable(Language language) {
+    return Fill(TextsFor(language).LayoutUnreadable, kLayoutFileName);
 }
 
 // An update page fetched over plain HTTP could be rewritten on its way.

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "Language.h"
+#include "Layout.h"
 
 namespace marksmith::texts {
 
@@ -31,6 +32,7 @@ inline constexpr wchar_t kRestartApps[] =
     L"To apply the settings for those applications where you are typing at the moment, you should restart "
     L"them.";
 inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
+inline constexpr wchar_t kEditLayout[] = L"Edit Layout...";
 
 // The About dialog.
 inline constexpr wchar_t kAboutCaption[] = L"About Marksmith";
@@ -94,6 +96,25 @@ struct Table {
     const wchar_t* KeyboardHint;       // %1: the control key's name
     const wchar_t* HotKeyTaken;        // %1: Win and the letter
     const wchar_t* HotKeyFallback;     // %1: Win and the letter, %2: Ctrl+Win and the letter
+    // The layout file: the options dialog's button, the header a new file
+    // gets, what a balloon says of the file (%1: the file's name).
+    const wchar_t* EditLayout;
+    const wchar_t* LayoutFileHeader;
+    const wchar_t* LayoutMistakes;    // %2: the first bad line's number, %3: what is wrong, %4: how many skipped
+    const wchar_t* OneLineSkipped;
+    const wchar_t* LinesSkipped;      // %1: how many
+    const wchar_t* LayoutTooLarge;    // %2: the cap in KB
+    const wchar_t* LayoutNotUtf8;     // %2: the line of the first bad byte
+    const wchar_t* LayoutUnreadable;
+    // What is wrong with a line of the layout file.
+    const wchar_t* UnknownKey;
+    const wchar_t* NoCharacter;
+    const wchar_t* BadCodePoint;
+    const wchar_t* Surrogate;
+    const wchar_t* BeyondUnicode;
+    const wchar_t* NullCharacter;
+    const wchar_t* SeveralCharacters;
+    const wchar_t* TooManyFields;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -127,6 +148,22 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::KeyboardHint,
     &Table::HotKeyTaken,
     &Table::HotKeyFallback,
+    &Table::EditLayout,
+    &Table::LayoutFileHeader,
+    &Table::LayoutMistakes,
+    &Table::OneLineSkipped,
+    &Table::LinesSkipped,
+    &Table::LayoutTooLarge,
+    &Table::LayoutNotUtf8,
+    &Table::LayoutUnreadable,
+    &Table::UnknownKey,
+    &Table::NoCharacter,
+    &Table::BadCodePoint,
+    &Table::Surrogate,
+    &Table::BeyondUnicode,
+    &Table::NullCharacter,
+    &Table::SeveralCharacters,
+    &Table::TooManyFields,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");
@@ -162,6 +199,18 @@ std::wstring KeyboardHintCaption(Language language, const std::wstring& controlK
 std::wstring HotKeyTakenWarning(Language language, std::uint16_t hotKeyLetter);
 // "Win+Z is used by Windows. Marksmith uses Ctrl+Win+Z instead."
 std::wstring HotKeyFallbackNote(Language language, std::uint16_t hotKeyLetter);
+
+// The layout file, beside the settings file.
+inline constexpr wchar_t kLayoutFileName[] = L"layout.txt";
+// The commented header "Edit Layout..." writes into a new file, in UTF-8.
+std::string LayoutFileHeader(Language language);
+// "the U+ value is a surrogate, not a character"
+std::wstring LayoutProblemText(Language language, LayoutProblem problem);
+// "layout.txt, line 5: unknown key. 2 lines skipped; the others apply."
+std::wstring LayoutMistakes(Language language, int firstBadLine, LayoutProblem problem, int skippedLines);
+std::wstring LayoutFileTooLarge(Language language);
+std::wstring LayoutFileNotUtf8(Language language, int line);
+std::wstring LayoutFileUnreadable(Language language);
 
 // The help page of the interface's language, in the program's folder.
 constexpr const wchar_t* HelpPageName(Language language) {

@@ -3,7 +3,9 @@
 #include "ClosePicture.h"
 #include "Entry.h"
 #include "KeyboardBitmap.h"
+#include "PublishedLayout.h"
 #include "common/SettingsFile.h"
+#include "core/LayoutTable.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
@@ -46,11 +48,13 @@ std::vector<ScreenRect> MonitorWorkAreas() {
     return areas;
 }
 
-// What the picture shows: the tables, the space bar's legend in the
-// interface's language (English: KbdImg at 96 DPI; any other: drawn).
+// What the picture shows: the layout the main program publishes, the space
+// bar's legend in the interface's language unless the layout changed the
+// space bar (then it names its character).
 KeyboardContent PictureContent() {
-    KeyboardContent content = DefaultKeyboardContent();
-    content.SpaceLegend = texts::HintTextsFor(InterfaceLanguage).SpaceLegend;
+    KeyboardContent content = KeyboardContentToDraw();
+    if (content.SpaceLegend == texts::kEnglishHint.SpaceLegend)
+        content.SpaceLegend = texts::HintTextsFor(InterfaceLanguage).SpaceLegend;
     return content;
 }
 
@@ -65,6 +69,7 @@ TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtSt
     imgCrib.OnMouseMove = [this](int x, int y) { imgCribMouseMove(x, y); };
     imgCrib.OnMouseUp = [this](tk::MouseButton button, int x, int y) { imgCribMouseUp(button, x, y); };
 
+    layoutChangedMessage_ = RegisterWindowMessageW(kLayoutChangedMessage);
     btnClose.SetStyle(bsCool);
     btnClose.OnClick = [this] { btnCloseClick(); };
     Layout();
@@ -102,7 +107,8 @@ void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND windo
 // of the close button is a 96-DPI figure, over the Backspace key).
 void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
-        // KbdImg at 96 DPI; the same design drawn for any other, never a stretched copy.
+        // KbdImg at 96 DPI for the built-in layout in English; the same design
+        // drawn for any other DPI, language or layout, never a stretched copy.
         imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), PictureContent()));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
@@ -285,6 +291,12 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 LRESULT TfrmCrib::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     if (KbdOneInstMsg != 0 && message == KbdOneInstMsg) {
         Close();
+        return 0;
+    }
+    if (layoutChangedMessage_ != 0 && message == layoutChangedMessage_) {
+        // The main program has published another layout: drawn anew at once.
+        pictureDpi_ = 0;
+        Layout();
         return 0;
     }
     return Form::DefaultHandler(message, wParam, lParam);

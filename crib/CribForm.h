@@ -70,7 +70,8 @@ private:
     ScreenPoint PlaceFor(ScreenPoint stored) const;
     void EndDrag();
 
-    UINT pictureDpi_ = 0;  // the DPI the picture was drawn for
+    UINT pictureDpi_ = 0;  // the DPI the picture was drawn for; 0: to be drawn anew
+    UINT layoutChangedMessage_ = 0;
     std::uint8_t alphaBlendValue_ = 255;
     ForegroundHandBack handBack_;
     UniqueWinEventHook foregroundHook_;

@@ -40,6 +40,28 @@ char g_exclusions[marksmith::kExcludeSectionCapacity * 3];
 int g_exclusionsLength = 0;
 std::atomic<unsigned> g_exclusionsVersion{0};
 
+// The keys that carry a character, for each Shift state, as the main program
+// last handed them over (SetLayoutKeys); generation 0: none handed over, the
+// built-in layout counts. Two copies: the exports write the one not in use
+// and then make it current, so the hook never waits and never sees half a
+// layout (it reads again if the generation moved while it read).
+std::atomic<std::uint64_t> g_layoutKeys[2][2][2];  // [copy][shift][word]
+std::atomic<unsigned> g_layoutGeneration{0};
+
+constexpr marksmith::LayoutKeys kBuiltInKeys = marksmith::BuiltInLayoutKeys();
+
+bool CarriesCharacter(char name, bool shift) {
+    const unsigned index = static_cast<unsigned char>(name) - 32u;
+    for (int attempt = 0;; ++attempt) {
+        const unsigned generation = g_layoutGeneration.load(std::memory_order_acquire);
+        if (generation == 0) return kBuiltInKeys.Has(name, shift);
+        if (index >= 96) return false;
+        const std::uint64_t word = g_layoutKeys[generation & 1][shift][index / 64].load(std::memory_order_acquire);
+        if (g_layoutGeneration.load(std::memory_order_acquire) == generation || attempt == 3)
+            return ((word >> (index % 64)) & 1) != 0;
+    }
+}
+
 // Touched only on the hook thread.
 marksmith::KeySnareLogic g_logic;
 tk::UniqueHandle g_section;
@@ -171,6 +193,7 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
             }
             bool ControlKeyDown() const { return GetAsyncKeyState(g_controlKey.load()) < 0; }
             bool ForegroundExcluded() const { return ::ForegroundExcluded(); }
+            bool CarriesCharacter(char name, bool shift) const { return ::CarriesCharacter(name, shift); }
         } environment;
         const KeyDecision decision =
             g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), environment);
@@ -263,6 +286,30 @@ void WINAPI RenewHook() {
     tk::UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done || !PostThreadMessageW(g_threadId, kRenewHook, 0, reinterpret_cast<LPARAM>(done.Get()))) return;
     WaitForSingleObject(done.Get(), 5000);
+}
+
+// The keys that carry a character in the layout in force, without and with
+// Shift: each a NUL-ended string of key names (' ' for the space bar,
+// upper-case letters); a null string leaves that Shift state as the
+// built-in layout has it. Called by the main program from one thread.
+void WINAPI SetLayoutKeys(const char* plainKeys, const char* shiftKeys) {
+    marksmith::LayoutKeys keys;
+    const char* given[2] = {plainKeys, shiftKeys};
+    for (int shift = 0; shift < 2; ++shift) {
+        if (!given[shift]) {
+            keys.Bits[shift][0] = kBuiltInKeys.Bits[shift][0];
+            keys.Bits[shift][1] = kBuiltInKeys.Bits[shift][1];
+            continue;
+        }
+        for (const char* name = given[shift]; *name; ++name) keys.Add(*name, shift != 0);
+    }
+    // 0 stays the built-in layout's mark; the copy written is never the current one.
+    const unsigned current = g_layoutGeneration.load();
+    const unsigned next = current + 1 == 0 ? 2 : current + 1;
+    for (int shift = 0; shift < 2; ++shift)
+        for (int word = 0; word < 2; ++word)
+            g_layoutKeys[next & 1][shift][word].store(keys.Bits[shift][word], std::memory_order_release);
+    g_layoutGeneration.store(next, std::memory_order_release);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {

@@ -1,7 +1,7 @@
 #include "CharMap.h"
 
+#include "LayoutFile.h"
 #include "Settings.h"
-#include "core/CharTable.h"
 #include "core/Delivery.h"
 #include "core/KeySnare.h"
 #include "toolkit/Input.h"
@@ -32,7 +32,7 @@ std::string ClassOf(HWND window) {
 
 // Types the character as if from the keyboard, marked as ours so the hook
 // lets it pass.
-void SendThroughInputStream(char16_t character) {
+void SendThroughInputStream(char32_t character) {
     const HeldModifiers held{GetAsyncKeyState(VK_LMENU) < 0, GetAsyncKeyState(VK_RMENU) < 0,
                              GetAsyncKeyState(VK_CONTROL) < 0};
     std::vector<INPUT> inputs;
@@ -56,14 +56,14 @@ void SendTypographicChar(char key, bool shiftReported) {
     // The hook's view first: this thread gets no keyboard input of its own,
     // and by now the key, and Shift with it, may have been let go.
     const bool shift = shiftReported || GetKeyState(VK_SHIFT) < 0;
-    const CharRow* row = FindCharRow(key, shift);
-    if (!row) return;
+    const char32_t character = LayoutInForce().Character(key, shift);
+    if (character == 0) return;
 
     // Windowless XAML hosts drop posted characters: they read the input stream.
     const DeliveryRoute route =
         ChooseRoute(DeliveryFromSetting(Settings.Delivery), ClassOf(target ? target : GetForegroundWindow()));
     if (route == DeliveryRoute::InputStream) {
-        SendThroughInputStream(RowCharacter(*row));
+        SendThroughInputStream(character);
         return;
     }
 
@@ -73,8 +73,11 @@ void SendTypographicChar(char key, bool shiftReported) {
     const UINT message = std::strstr(title, "Mozilla") ? WM_IME_CHAR : WM_CHAR;
 
     // Always the code point: an ANSI post would go through the system code
-    // page, which turns Windows-1252 characters into others elsewhere.
-    if (target) PostMessageW(target, message, RowCharacter(*row), 1);
+    // page, which turns Windows-1252 characters into others elsewhere. Above
+    // U+FFFF the surrogate pair, one message after the other.
+    if (!target) return;
+    const Utf16Units units = ToUtf16(character);
+    for (int i = 0; i < units.Count; ++i) PostMessageW(target, message, units.Unit[i], 1);
 }
 
 }  // namespace marksmith

@@ -30,6 +30,7 @@ void ApplyInterfaceTexts() {
 
     frmSettings->SetCaption(text.OptionsCaption);
     frmSettings->btnOK.SetText(text.Ok);
+    frmSettings->btnEditLayout.SetText(text.EditLayout);
     frmSettings->gbHotKey.SetCaption(text.EnablingHotKey);
     frmSettings->rgMainKey.SetCaption(text.ControlKey);
     frmSettings->txtRestartApp.SetText(text.RestartApps);

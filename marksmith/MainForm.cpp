@@ -29,6 +29,7 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 constexpr WPARAM kCloseRequest = 666;
+constexpr UINT_PTR kLayoutTimer = 1;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
@@ -103,6 +104,9 @@ void TfrmMain::TntFormCreate() {
     tk::Application::Instance().SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
+    LookAtLayoutFile();
+    ApplyLayout();
+    SetTimer(Handle(), kLayoutTimer, 1000, nullptr);
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
     if (Settings.Starts == 0) {
@@ -116,6 +120,7 @@ void TfrmMain::TntFormCreate() {
 }
 
 void TfrmMain::TntFormDestroy() {
+    KillTimer(Handle(), kLayoutTimer);
     RunKeyboardHint(false);
     SaveSettings();
     if (LibraryBound()) TurnOff();
@@ -136,6 +141,9 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     GetMainKey = entry("GetMainKey");
     if (!LibraryBound()) throw StartError(&texts::Table::DllFunctionsMissing);
     RenewHookEntry = entry("RenewHook");
+    SetLayoutKeys = reinterpret_cast<SetLayoutKeysEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetLayoutKeys")));
+    if (SetLayoutKeys && !(LayoutInForce() == BuiltInLayout())) ApplyLayout();
 }
 
 void TfrmMain::UnloadHookDll() {
@@ -143,6 +151,7 @@ void TfrmMain::UnloadHookDll() {
     // sequence (the Restart Manager does not end it), and nothing may call
     // into unmapped code then.
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
+    SetLayoutKeys = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -161,9 +170,57 @@ void TfrmMain::CreateReceptor() {
 }
 
 void TfrmMain::FreeReceptor() {
+    layoutView_.Reset();
+    layoutSection_.Reset();
     if (!ReceptorHandle) return;
     ReceptorView.Reset();
     ReceptorHandle.Reset();
+}
+
+void TfrmMain::LookAtLayoutFile() {
+    const LayoutFileWatcher::Outcome outcome = layoutWatcher_.Look(LayoutFilePath());
+    if (outcome.Changed) ApplyLayout();
+    if (!outcome.Balloon.empty()) ShowBalloon(tk::BalloonIcon::Warning, outcome.Balloon);
+}
+
+void TfrmMain::ApplyLayout() {
+    const LayoutTable& layout = LayoutInForce();
+    if (SetLayoutKeys) {
+        char keys[2][kLayoutKeyCount + 1] = {};
+        for (int shift = 0; shift < 2; ++shift) {
+            int count = 0;
+            for (int i = 0; i < kLayoutKeyCount; ++i) {
+                const char key = static_cast<char>(kFirstLayoutKey + i);
+                if (layout.Character(key, shift != 0)) keys[shift][count++] = key;
+            }
+        }
+        SetLayoutKeys(keys[0], keys[1]);
+    }
+
+    if (!layoutSection_) {
+        // An existing section of this name is opened and taken over.
+        layoutSection_.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                sizeof(PublishedLayout), kLayoutSectionName));
+        if (layoutSection_) layoutView_.Reset(MapViewOfFile(layoutSection_.Get(), FILE_MAP_WRITE, 0, 0, 0));
+        if (!layoutView_) layoutSection_.Reset();
+    }
+    if (layoutView_) {
+        // The generation is odd while the copy is written: a reader that sees
+        // it odd, or changed after its copy, reads again.
+        auto* published = static_cast<PublishedLayout*>(layoutView_.Get());
+        auto* generation = reinterpret_cast<volatile LONG*>(&published->Generation);
+        const LONG before = *generation;
+        InterlockedExchange(generation, before | 1);
+        PublishedLayout copy{};
+        PublishTable(layout, copy);
+        CopyMemory(published->Plain, copy.Plain, sizeof copy.Plain);
+        CopyMemory(published->Shift, copy.Shift, sizeof copy.Shift);
+        published->Magic = copy.Magic;
+        published->Size = copy.Size;
+        InterlockedExchange(generation, (before | 1) + 1);
+    }
+    if (layoutChangedMessage_ == 0) layoutChangedMessage_ = RegisterWindowMessageW(kLayoutChangedMessage);
+    if (layoutChangedMessage_ != 0) PostMessageW(HWND_BROADCAST, layoutChangedMessage_, 0, 0);
 }
 
 void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
@@ -284,6 +341,10 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
+        case WM_TIMER:
+            if (wParam != kLayoutTimer) return Form::HandleMessage(message, wParam, lParam);
+            LookAtLayoutFile();
+            return 0;
         case WM_QUERYENDSESSION:
             return TRUE;
         case WM_POWERBROADCAST:

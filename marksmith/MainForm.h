@@ -4,6 +4,7 @@
 // into a typed character.
 #pragma once
 
+#include "LayoutFile.h"
 #include "toolkit/Action.h"
 #include "toolkit/Form.h"
 #include "toolkit/Handle.h"
@@ -65,6 +66,15 @@ public:
     // dropped the library's hook without a word, so it installs a new one.
     void RenewHook();
 
+    // Looks at layout.txt (every second, from a timer, which every message
+    // loop of this thread serves, a dialog's, a menu's and a message box's
+    // too); a new layout goes to the hook library and the hint program, a
+    // mistake to a balloon.
+    void LookAtLayoutFile();
+    // Hands the layout in force to the hook library (if it takes one) and
+    // publishes it for the hint program, which is told to look.
+    void ApplyLayout();
+
     void TrayIconDblClick();
     void actActivateExecute();
     void actShowKbdExecute();
@@ -90,6 +100,7 @@ protected:
 
 private:
     using Entry = void(WINAPI*)();
+    using SetLayoutKeysEntry = void(WINAPI*)(const char* plainKeys, const char* shiftKeys);
 
     void RunExitSequence();
     void RegisterSessionNotifications();
@@ -103,6 +114,12 @@ private:
     Entry GetMainKey = nullptr;
     // Optional: a library without it is still bound.
     Entry RenewHookEntry = nullptr;
+    SetLayoutKeysEntry SetLayoutKeys = nullptr;
+    LayoutFileWatcher layoutWatcher_;
+    // The layout in force as the hint program reads it, kLayoutSectionName.
+    tk::UniqueHandle layoutSection_;
+    tk::UniqueView layoutView_;
+    UINT layoutChangedMessage_ = 0;
     bool exitSequenceRun_ = false;
     // wtsapi32, held while the session's notifications come to us.
     tk::UniqueModule sessionLibrary_;

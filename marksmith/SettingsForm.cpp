@@ -1,5 +1,6 @@
 #include "SettingsForm.h"
 
+#include "LayoutFile.h"
 #include "MainForm.h"
 #include "Settings.h"
 #include "core/ControlKeys.h"
@@ -25,12 +26,15 @@ struct Place {
 };
 
 // The places that depend on the language: the Russian caption of the control
-// keys' group needs a wider group, and the note beside it moves right.
+// keys' group needs a wider group, the note beside it moves right, and the
+// layout button's longer caption a wider button.
 struct LanguagePlaces {
-    Place MainKey, RestartApps, HotKey;
+    Place MainKey, RestartApps, HotKey, EditLayout;
 };
-constexpr LanguagePlaces kEnglishPlaces{{8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}};
-constexpr LanguagePlaces kRussianPlaces{{8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}};
+constexpr LanguagePlaces kEnglishPlaces{
+    {8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}, {8, 237, 100, 25}};
+constexpr LanguagePlaces kRussianPlaces{
+    {8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}, {8, 237, 150, 25}};
 
 }  // namespace
 
@@ -44,6 +48,7 @@ TfrmSettings::TfrmSettings()
       lblPlusKey(gbHotKey),
       editHotKey(gbHotKey.Handle(), 0, 0, 0, 0),
       bvlOptions(*this),
+      btnEditLayout(Handle(), 0, 0, 0, 0),
       btnOK(Handle(), 0, 0, 0, 0) {
     DialogKeys = true;
     CenterOnShow = true;
@@ -57,6 +62,8 @@ TfrmSettings::TfrmSettings()
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
     editHotKey.OnChange = [this] { editHotKeyChange(); };
+    btnEditLayout.SetText(L"btnEditLayout");
+    btnEditLayout.OnClick = [this] { btnEditLayoutClick(); };
     btnOK.SetText(L"btnOK");
     btnOK.SetDefault(true);
     btnOK.Cancel = true;
@@ -76,6 +83,7 @@ void TfrmSettings::Layout() {
     lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
     editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
     bvlOptions.SetBounds(Scaled(8), Scaled(226), Scaled(348), Scaled(3));
+    place(btnEditLayout, places.EditLayout);
     btnOK.SetBounds(Scaled(281), Scaled(237), Scaled(75), Scaled(25));
 }
 
@@ -122,5 +130,7 @@ void TfrmSettings::editHotKeyChange() {
 }
 
 void TfrmSettings::btnOKClick() { Close(); }
+
+void TfrmSettings::btnEditLayoutClick() { EditLayoutFile(Handle()); }
 
 }  // namespace marksmith

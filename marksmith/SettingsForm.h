@@ -1,4 +1,5 @@
-// The options dialog: the control key and the hot-key letter. Every change
+// The options dialog: the control key and the hot-key letter, and the way
+// to the layout file. Every change
 // takes effect and is saved at once; OK only closes. Modeless, created hidden
 // at start, shown and hidden by the Options command; closing it hides it.
 #pragma once
@@ -16,6 +17,7 @@ public:
     void editHotKeyKeyDown(WORD& key);
     void editHotKeyChange();
     void btnOKClick();
+    void btnEditLayoutClick();
 
     // In the tab order. The letter box's label is a window just before it,
     // so that a screen reader names the box by it.
@@ -26,6 +28,7 @@ public:
     tk::Label lblPlusKey;
     tk::Edit editHotKey;
     tk::TopLineBevel bvlOptions;
+    tk::Button btnEditLayout;  // below the line, on the left
     tk::Button btnOK;
 
 protected:

@@ -28,21 +28,21 @@ SAFE_DLLS = {
 # run time instead.
 WINDOWS_7 = {
     "kernel32.dll": """
-        AcquireSRWLockExclusive AcquireSRWLockShared AddVectoredExceptionHandler CloseHandle CreateDirectoryW
-        CreateEventA CreateEventW CreateFileMappingA CreateMutexW CreateSemaphoreA CreateThread
+        AcquireSRWLockExclusive AcquireSRWLockShared AddVectoredExceptionHandler CloseHandle CompareFileTime CreateDirectoryW
+        CreateEventA CreateEventW CreateFileMappingA CreateFileW CreateMutexW CreateSemaphoreA CreateThread
         DeleteCriticalSection DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection FreeLibrary
         FreeLibraryAndExitThread GetCommandLineW GetCurrentProcess GetCurrentProcessId GetCurrentThread
-        GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesW GetHandleInformation GetLastError
+        GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesExW GetFileAttributesW GetHandleInformation GetLastError
         GetModuleFileNameW GetModuleHandleExW GetModuleHandleW GetPrivateProfileSectionW GetPrivateProfileStringW
         GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemDirectoryW GetSystemTimeAsFileTime
         GetThreadContext GetThreadPriority GetTickCount64 GetUserDefaultUILanguage GlobalAddAtomW GlobalDeleteAtom
         InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MulDiv MultiByteToWideChar
         OpenFileMappingA OpenMutexW OpenProcess OutputDebugStringA QueryFullProcessImageNameW RaiseException
-        ReleaseSRWLockExclusive ReleaseSRWLockShared ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
+        ReadFile ReleaseSRWLockExclusive ReleaseSRWLockShared ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
         ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent SetLastError
         SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread
         TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection UnmapViewOfFile VirtualProtect VirtualQuery
-        WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WritePrivateProfileStringW
+        WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile WritePrivateProfileStringW
         __C_specific_handler lstrcatW lstrcpynW
     """,
     "msvcrt.dll": """

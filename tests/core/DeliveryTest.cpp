@@ -74,6 +74,22 @@ TEST(Delivery, AltHeldWithoutCtrlIsLetUpAroundTheCharacterAndPressedAgain) {
     for (const Case& c : cases) EXPECT_EQ(InputStreamSequence(dash, c.Held), c.Expected) << c.Name;
 }
 
+// Above U+FFFF the surrogate pair goes whole, high unit first, each unit
+// pressed and released before the next, inside the same Alt handling.
+TEST(Delivery, ACharacterAboveTheBmpGoesAsItsSurrogatePair) {
+    using K = InjectedKey;
+    const std::vector<K> pair = {{K::Character, 0xD83D, false, false}, {K::Character, 0xD83D, true, false},
+                                 {K::Character, 0xDE00, false, false}, {K::Character, 0xDE00, true, false}};
+    EXPECT_EQ(InputStreamSequence(U'\U0001F600', {}), pair);
+    const auto lifted = InputStreamSequence(U'\U0001F600', {false, true, false});
+    ASSERT_EQ(lifted.size(), 8u);
+    EXPECT_EQ(std::vector<K>(lifted.begin() + 3, lifted.begin() + 7), pair);
+    EXPECT_EQ(ToUtf16(U'\U0010FFFF').Unit[0], 0xDBFF);
+    EXPECT_EQ(ToUtf16(U'\U0010FFFF').Unit[1], 0xDFFF);
+    EXPECT_EQ(ToUtf16(U'\uFFFF').Count, 1);
+    EXPECT_EQ(ToUtf16(U'\U00010000').Count, 2);
+}
+
 // The main program presses Alt again after a character; the hook takes the
 // press back when the user had already let go of the key.
 TEST(KeySnareLogic, OurAltPressAfterTheUsersReleaseIsTakenBack) {

@@ -243,6 +243,44 @@ TEST(KeySnareLogic, ChangingTheControlKeyForgetsTheHeldState) {
     EXPECT_FALSE(logic.ControlHeld());
 }
 
+// With a layout of its own the hook swallows exactly the keys that carry a
+// character for the Shift state; a key whose character was removed passes.
+TEST(KeySnareLogic, TheLayoutInForceDecidesWhichKeysAreSwallowed) {
+    struct LayoutEnvironment : FakeEnvironment {
+        LayoutKeys Keys;
+        bool CarriesCharacter(char name, bool shift) const { return Keys.Has(name, shift); }
+    } environment;
+    environment.Keys = BuiltInLayoutKeys();
+    environment.Keys.Bits[0][('-' - 32) / 64] &= ~(std::uint64_t{1} << (('-' - 32) % 64));  // minus removed
+    environment.Keys.Add('A', true);                                                     // Shift+A added
+    constexpr std::uint32_t kScanA = 0x1E, kScanQ = 0x10;
+    struct Case {
+        KeyEvent Key;
+        bool Shift;
+        bool Swallow;
+    };
+    const Case cases[] = {
+        {Down(0xBD, kScanMinus), false, false}, {Down(0xBD, kScanMinus), true, true},
+        {Down('A', kScanA), false, false},      {Down('A', kScanA), true, true},
+        {Down('Q', kScanQ), false, true},       {Down('Q', kScanQ), true, false},
+        {Down(kVkF1, kScanF1), false, true},    {Down(kVkSpace, 0x39), false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Key.Vk << " shift " << c.Shift);
+        KeySnareLogic logic;
+        logic.OnEvent(kAltGrDown, true, kVkRMenu, environment);
+        if (c.Shift) logic.OnEvent(Down(kVkLShift, kScanShift), true, kVkRMenu, environment);
+        const KeyDecision press = logic.OnEvent(c.Key, true, kVkRMenu, environment);
+        EXPECT_TRUE(press.Report);
+        EXPECT_EQ(press.Swallow, c.Swallow);
+        KeyEvent up = c.Key;
+        up.Up = true;
+        EXPECT_EQ(logic.OnEvent(up, true, kVkRMenu, environment).Swallow, c.Swallow);
+    }
+    EXPECT_TRUE(BuiltInLayoutKeys().Has('-', false) && BuiltInLayoutKeys().Has(' ', false));
+    EXPECT_FALSE(BuiltInLayoutKeys().Has(' ', true) || BuiltInLayoutKeys().Has('A', false));
+}
+
 TEST(UsKeyName, NamesTheMainBlockByPlace) {
     constexpr std::pair<std::uint32_t, char> cases[] = {
         {0x02, '1'}, {0x0B, '0'}, {0x0C, '-'}, {0x0D, '='}, {0x10, 'Q'}, {0x1A, '['}, {0x1B, ']'},

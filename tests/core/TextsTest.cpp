@@ -19,6 +19,20 @@ int Count(std::wstring_view text, std::wstring_view placeholder) {
     return count;
 }
 
+// How many values each pattern of the table is filled with.
+int PlaceholdersOf(const wchar_t* texts::Table::*text) {
+    using texts::Table;
+    const std::pair<const wchar_t * Table::*, int> patterns[] = {
+        {&Table::EnableAtStart, 1},  {&Table::EnableFromOptions, 1}, {&Table::KeyboardHint, 1},
+        {&Table::HotKeyTaken, 1},    {&Table::HotKeyFallback, 2},    {&Table::LayoutMistakes, 4},
+        {&Table::LinesSkipped, 1},   {&Table::LayoutTooLarge, 2},    {&Table::LayoutNotUtf8, 2},
+        {&Table::LayoutUnreadable, 1},
+    };
+    for (const auto& [member, count] : patterns)
+        if (member == text) return count;
+    return 0;
+}
+
 TEST(Texts, EveryTextHasAFormInEveryLanguageWithItsPlaceholders) {
     for (Language language : kLanguages) {
         SCOPED_TRACE(static_cast<int>(language));
@@ -27,14 +41,12 @@ TEST(Texts, EveryTextHasAFormInEveryLanguageWithItsPlaceholders) {
             ASSERT_NE(table.*text, nullptr);
             const std::wstring_view form = table.*text;
             EXPECT_FALSE(form.empty());
-            // A placeholder is filled in only where the caption has one.
-            const bool second = text == &texts::Table::HotKeyFallback;
-            const bool first = second || text == &texts::Table::EnableAtStart ||
-                               text == &texts::Table::EnableFromOptions ||
-                               text == &texts::Table::KeyboardHint || text == &texts::Table::HotKeyTaken;
-            EXPECT_EQ(Count(form, L"%1"), first ? 1 : 0) << std::string(form.begin(), form.end());
-            EXPECT_EQ(Count(form, L"%2"), second ? 1 : 0);
-            EXPECT_EQ(Count(form, L"%"), (first ? 1 : 0) + (second ? 1 : 0));
+            // A placeholder is filled in only where the pattern has one: %1 to %n, each once.
+            const int n = PlaceholdersOf(text);
+            for (wchar_t k = L'1'; k <= L'4'; ++k)
+                EXPECT_EQ(Count(form, std::wstring{L'%', k}), k - L'0' <= n ? 1 : 0)
+                    << std::string(form.begin(), form.end());
+            EXPECT_EQ(Count(form, L"%"), n);
         }
         EXPECT_NE(texts::HintTextsFor(language).SpaceLegend, nullptr);
         EXPECT_NE(std::u32string_view(texts::HintTextsFor(language).SpaceLegend), U"");

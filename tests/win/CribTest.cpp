@@ -4,6 +4,9 @@
 #include "crib/CribForm.h"
 #include "crib/Entry.h"
 #include "crib/KeyboardBitmap.h"
+#include "crib/PublishedLayout.h"
+#include "marksmith/MainForm.h"
+#include "marksmith/Settings.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/OtherRights.h"
 #include "tests/win/Pixels.h"
@@ -614,6 +617,95 @@ TEST_F(CribTest, ForegroundEventsOfOtherProgramsAreTakenUpAndOursAreNot) {
     NotifyWinEvent(EVENT_SYSTEM_FOREGROUND, GetDesktopWindow(), OBJID_WINDOW, CHILDID_SELF);
     EXPECT_TRUE(PumpUntil([&] { return form_->HandBackTarget() == GetDesktopWindow(); }));
     UnhookWinEvent(counter);
+}
+
+// The picture shows the layout the main program publishes (Q with the file's
+// characters, minus with none) and an open hint draws it anew when told.
+TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
+    TempFolder mainFolder;
+    ::marksmith::ExeFolder = mainFolder.Path();  // the exit sequence finds no hint program
+    ::marksmith::SettingsFolder = mainFolder.Path();
+    std::optional<TfrmMain> main;
+    main.emplace();
+    main->LookAtLayoutFile();
+    main->ApplyLayout();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "the built-in layout: KbdImg";
+
+    Start();
+    // Pixels of a character (bluish: blue well above red) in one corner of a key.
+    auto inkIn = [this](char name, bool top) {
+        auto canvas = std::make_unique<Canvas>(593, 208);
+        form_->PaintContent(canvas->Dc(), canvas->Rect());
+        int ink = 0;
+        for (const PictureKey& key : PictureKeys()) {
+            if (key.Name != name) continue;
+            const int first = top ? key.Top() + 2 : key.Top() + 21, last = top ? key.Top() + 19 : key.Bottom() - 2;
+            for (int y = first; y <= last; ++y)
+                for (int x = (key.Left + key.Right) / 2; x < key.Right - 1; ++x) {
+                    const COLORREF pixel = canvas->Pixel(x, y);
+                    ink += GetBValue(pixel) > GetRValue(pixel) + 40;
+                }
+        }
+        return ink;
+    };
+    ASSERT_GT(inkIn('-', false), 0) << "the em dash of the built-in layout";
+    const int builtInQ = inkIn('Q', true);
+    EXPECT_EQ(builtInQ, 0) << "Shift+Q has no character built in";
+
+    WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9 U+1F600\n- none\n");
+    main->LookAtLayoutFile();
+    const KeyboardContent content = KeyboardContentToDraw();
+    EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0x1F600, 0x03A9}));
+    EXPECT_EQ(CharactersOf(content, '-'), (KeyCharacters{'-', 0x2013, 0}));
+    EXPECT_EQ(CharactersOf(content, ','), (KeyCharacters{',', 0, 0xAB}));
+    EXPECT_EQ(content.SpaceLegend, DefaultKeyboardContent().SpaceLegend);
+
+    EXPECT_TRUE(PumpUntil([&] { return inkIn('-', false) == 0; })) << "drawn anew once told: minus shows none";
+    EXPECT_GT(inkIn('Q', false), 0);
+    EXPECT_GT(inkIn('Q', true), 0) << "U+1F600 at the top";
+    EXPECT_GT(inkIn('-', true), 0) << "Shift+minus keeps its en dash";
+
+    ::marksmith::ExeFolder.clear();
+    main.reset();
+}
+
+// The hint program reads the published layout as untrusted: a section too
+// small, of another kind or with values that are no characters gives the
+// built-in picture or no character, never a crash.
+TEST(PublishedLayout, ASectionThatIsNotOursGivesTheBuiltInLayout) {
+    struct Case {
+        const char* Name;
+        DWORD Size;
+        std::uint32_t Magic;
+        bool Ours;
+    };
+    for (const Case& c : {Case{"too small", 8, kLayoutSectionMagic, false},
+                          Case{"another kind", sizeof(PublishedLayout), 0x12345678, false},
+                          Case{"ours", sizeof(PublishedLayout), kLayoutSectionMagic, true}}) {
+        SCOPED_TRACE(c.Name);
+        tk::UniqueHandle section(
+            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, c.Size, kLayoutSectionName));
+        ASSERT_TRUE(section);
+        tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, 0));
+        ASSERT_TRUE(view);
+        auto* words = static_cast<std::uint32_t*>(view.Get());
+        words[0] = c.Magic;
+        if (c.Size >= sizeof(PublishedLayout)) {
+            auto* published = static_cast<PublishedLayout*>(view.Get());
+            published->Size = sizeof(PublishedLayout);
+            for (int i = 0; i < kLayoutKeyCount; ++i) published->Plain[i] = published->Shift[i] = 0xD800 + i;
+            published->Plain['Q' - kFirstLayoutKey] = 0x03A9;
+            published->Shift['-' - kFirstLayoutKey] = 0x110000;
+        }
+        const KeyboardContent content = KeyboardContentToDraw();
+        if (!c.Ours) {
+            EXPECT_EQ(content, DefaultKeyboardContent());
+            continue;
+        }
+        EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0, 0x03A9}));
+        EXPECT_EQ(CharactersOf(content, '-'), (KeyCharacters{'-', 0, 0}));
+        EXPECT_EQ(CharactersOf(content, ','), (KeyCharacters{',', 0, 0}));
+    }
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ namespace {
 using testing::g_shellCalls;
 using testing::Lines;
 using testing::PumpMessages;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 // Whether another program could take Win plus the key now.
 bool HotKeyFree(UINT vk) {
@@ -54,6 +56,30 @@ protected:
     }
     std::wstring BoxText() const { return frmSettings->editHotKey.Text(); }
 };
+
+// "Edit Layout..." creates layout.txt with its header when it is missing and
+// opens it in the user's editor; an existing file is left as it is.
+TEST_F(OptionsDialogTest, EditLayoutCreatesTheFileWhenMissingAndOpensIt) {
+    ShowOptions();
+    EXPECT_EQ(frmSettings->btnEditLayout.Text(), L"Edit Layout...");
+    const std::wstring path = appData_.Path() + L"marksmith\\layout.txt";
+    g_shellCalls.clear();
+    SendMessageW(frmSettings->btnEditLayout.Handle(), BM_CLICK, 0, 0);
+    const std::string header = ReadWholeFile(path);
+    EXPECT_EQ(header.rfind("\xEF\xBB\xBF#", 0), 0u);
+    ASSERT_EQ(g_shellCalls.size(), 1u);
+    EXPECT_EQ(g_shellCalls[0], (tk::ShellCall{frmSettings->Handle(), L"open", path, L"", appData_.Path() + L"marksmith\\",
+                                              SW_SHOWNORMAL, false}));
+    // The header alone leaves the built-in layout: nothing told.
+    const std::wstring balloon = frmMain->TrayIcon.BalloonHint;
+    frmMain->LookAtLayoutFile();
+    EXPECT_EQ(frmMain->TrayIcon.BalloonHint, balloon);
+
+    WriteWholeFile(path, "q x\n");
+    SendMessageW(frmSettings->btnEditLayout.Handle(), BM_CLICK, 0, 0);
+    EXPECT_EQ(ReadWholeFile(path), "q x\n");
+    EXPECT_EQ(g_shellCalls.size(), 2u);
+}
 
 TEST_F(OptionsDialogTest, FirstShowingAppliesTheStoredValuesOnce) {
     Start();
@@ -428,6 +454,7 @@ TEST_F(KeyboardTest, TabGoesRoundEachDialogInTheOrderItIsRead) {
         {"options", frmSettings,
          {{frmSettings->rgMainKey.ItemHandle(0), nullptr},
           {frmSettings->editHotKey.Handle(), nullptr},
+          {frmSettings->btnEditLayout.Handle(), nullptr},
           {frmSettings->btnOK.Handle(), nullptr}}},
         {"About", frmAbout, {{frmAbout->btnOK.Handle(), nullptr}, {nullptr, &frmAbout->lblProgramSite}}},
     };

@@ -676,6 +676,79 @@ TEST_F(HookLibraryTest, ClassicWindowsGetPostedCharactersAndTheSettingOverridesT
     }
 }
 
+// With a layout file in force the hook swallows exactly the keys that carry
+// a character for the Shift state, and the file's characters arrive whole
+// through either route; a key whose character was removed reaches the program.
+TEST_F(HookLibraryTest, TheLayoutFileDecidesWhatIsSwallowedAndTyped) {
+    testing::WriteWholeFile(SettingsFolder + L"layout.txt", "q \xCE\xA9 U+1F600\n- none\n");
+    form_->LookAtLayoutFile();
+    Recorder host(L"Modern host", L"Windows.UI.Core.CoreWindow", true);
+    Recorder classic(L"Classic", L"MarksmithClassicWindow", true);
+    for (Recorder* target : {&classic, &host}) {
+        const bool viaInput = target == &host;
+        SCOPED_TRACE(viaInput ? "input stream" : "posted");
+        auto expected = [viaInput](std::initializer_list<char16_t> units) {
+            std::vector<Received> list;
+            for (char16_t unit : units) list.push_back({WM_CHAR, unit, viaInput ? 0 : 1, viaInput});
+            return list;
+        };
+        target->BringToFront();
+        EXPECT_EQ(TypeInto(*target, WithControlKey(VK_RMENU, 0x38, Press('Q', 0x10))), expected({u'\u03A9'}));
+        std::vector<INPUT> shifted = {tk::KeyInput(VK_LSHIFT, 0x2A, 0)};
+        for (const INPUT& input : Press('Q', 0x10)) shifted.push_back(input);
+        shifted.push_back(tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP));
+        EXPECT_EQ(TypeInto(*target, WithControlKey(VK_RMENU, 0x38, shifted)), expected({0xD83D, 0xDE00}))
+            << "the surrogate pair, whole";
+        EXPECT_EQ(TypeInto(*target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_COMMA, 0x33))),
+                  expected({u'\u00AB'}))
+            << "a key the file leaves alone";
+
+        target->TakeKeyPresses();
+        const auto passed = TypeInto(*target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C)));
+        const auto presses = target->TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "minus, removed, passes";
+        for (const Received& received : passed) EXPECT_NE(received.WParam, WPARAM{0x2014});
+    }
+
+    // The library still takes the layout it was handed; the built-in one again
+    // when the file goes.
+    DeleteFileW((SettingsFolder + L"layout.txt").c_str());
+    form_->LookAtLayoutFile();
+    classic.BringToFront();
+    EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press('Q', 0x10))), Chars(u'\u00A4'));
+    EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+}
+
+// The library's new export on its own: the keys handed over are swallowed,
+// the others pass; null strings give the built-in layout's keys.
+TEST_F(HookLibraryTest, SetLayoutKeysSwapsTheSwallowedKeysWhole) {
+    using SetKeys = void(WINAPI*)(const char*, const char*);
+    auto setKeys = reinterpret_cast<SetKeys>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "SetLayoutKeys")));
+    ASSERT_NE(setKeys, nullptr);
+    struct Case {
+        const char* Plain;
+        const char* Shift;
+        WORD Vk, Scan;
+        bool Swallowed;
+    };
+    const Case cases[] = {
+        {"A", "", 'A', 0x1E, true},       {"A", "", VK_OEM_MINUS, 0x0C, false},
+        {"", "A", 'A', 0x1E, false},      {" ", nullptr, VK_SPACE, 0x39, true},
+        {nullptr, nullptr, VK_OEM_MINUS, 0x0C, true}, {nullptr, nullptr, 'A', 0x1E, false},
+        {"a\x01\xFF-", "", VK_OEM_MINUS, 0x0C, true}, {"a\x01\xFF-", "", 'A', 0x1E, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.Plain ? c.Plain : "(null)") << " key " << c.Vk);
+        setKeys(c.Plain, c.Shift);
+        recorder_.TakeKeyPresses();
+        Type(WithControlKey(VK_RMENU, 0x38, Press(c.Vk, c.Scan)));
+        const auto presses = recorder_.TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), c.Vk), c.Swallowed ? 0 : 1);
+    }
+    setKeys(nullptr, nullptr);
+}
+
 TEST(DllSearch, RestrictedToSystemFoldersTheProgramFolderIsNotSearched) {
     // A DLL beside the test program stands for one planted in a Downloads folder.
     HMODULE before = LoadLibraryW(L"no_exports.dll");

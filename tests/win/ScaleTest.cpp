@@ -55,6 +55,7 @@ std::vector<Design> DialogDesigns(bool russian = false) {
         {"editHotKey", [] { return frmSettings->editHotKey.BoundsRect(); }, 104, 20, 25, 21},
         {"bvlOptions", [] { return frmSettings->bvlOptions.BoundsRect(); }, 8, 226, 348, 3},
         {"options btnOK", [] { return frmSettings->btnOK.BoundsRect(); }, 281, 237, 75, 25},
+        {"btnEditLayout", [] { return frmSettings->btnEditLayout.BoundsRect(); }, 8, 237, 100, 25},
         {"pnlAboutTop", [] { return frmAbout->pnlAboutTop.BoundsRect(); }, 0, 0, 354, 61},
         {"imgLogo", [] { return frmAbout->imgLogo.BoundsRect(); }, 20, 6, 0, 0},
         {"lblProgramName", [] { return frmAbout->lblProgramName.BoundsRect(); }, 136, 9, 0, 0},
@@ -131,7 +132,7 @@ void ExpectEveryTextFits(UINT dpi) {
         EXPECT_LE(label->BoundsRect().bottom, parent.bottom) << "beyond its parent's edge";
     }
     // Buttons: the text and the frame's margins on both sides.
-    for (tk::Button* button : {&frmSettings->btnOK, &frmAbout->btnOK}) {
+    for (tk::Button* button : {&frmSettings->btnOK, &frmSettings->btnEditLayout, &frmAbout->btnOK}) {
         const SIZE text = Extent(button->GetFont(), dpi, button->Text());
         EXPECT_LE(text.cx + tk::Scale(8, dpi), Width(button->BoundsRect()));
         EXPECT_LE(text.cy + tk::Scale(4, dpi), Height(button->BoundsRect()));
