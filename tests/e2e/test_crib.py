@@ -271,7 +271,9 @@ def test_wheel_fades_the_window_under_a_compositor(session):
     notepad = session.find_window("Notepad")
     session.focus(notepad)
     e2e.xdotool("type", "--delay", "5", TEXT)
-    e2e.wait_for_text("notepad's text", lambda: session.run_helper("text", "Notepad")[1], TEXT)
+    # Some 330 keys: on a loaded machine Wine takes them in far slower than
+    # xdotool sends them (once still arriving after 20 s), so a wide bound.
+    e2e.wait_for_text("notepad's text", lambda: session.run_helper("text", "Notepad")[1], TEXT, timeout=120.0)
     e2e.xdotool("mousemove", "5", "700")
     compositor = subprocess.Popen(["xcompmgr", "-n"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:

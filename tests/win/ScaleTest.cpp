@@ -43,6 +43,7 @@ std::vector<Design> DialogDesigns(bool russian = false) {
             const std::string name = design.Name;
             if (name == "rgMainKey" || name == "gbHotKey") design.Width = 168;
             if (name == "txtRestartApp") design = {design.Name, design.Bounds, 184, 12, 168, 141};
+            if (name == "btnEditLayout") design.Width = 150;
         }
         return designs;
     }
