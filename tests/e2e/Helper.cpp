@@ -101,6 +101,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cwchar>
 #include <thread>
 #include <string>
@@ -740,6 +741,9 @@ int HoldHotKey(UINT modifiers, UINT vk, const wchar_t* file) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // The mark that tells the tests this start reached main (see run_helper).
+    if (const wchar_t* mark = _wgetenv(L"MARKSMITH_TEST_STARTED"))
+        CloseHandle(CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"target" && argc > 2)
         return RunTarget(argv[2], argc > 3 ? argv[3] : L"Marksmith typing target");

@@ -96,7 +96,17 @@ class Session:
         return ["wine", self.helper, "run", *(f"{k}={v}" for k, v in env.items()), "--", *map(str, args)]
 
     def run_helper(self, *args, timeout=60):
-        result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=timeout)
+        # Now and then Wine ends a new process before its main runs, with a
+        # failing exit code and no output: such a start is made again, as
+        # tools/wine-test does; a helper that did start leaves a mark first.
+        mark = Path(tempfile.mktemp(prefix="marksmith-helper-started."))
+        env = dict(os.environ, MARKSMITH_TEST_STARTED="Z:" + str(mark))
+        for attempt in range(3):
+            result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=timeout, env=env)
+            if result.returncode == 0 or mark.exists():
+                break
+            print(f"the helper ended before it started (attempt {attempt + 1}, exit code {result.returncode})")
+        mark.unlink(missing_ok=True)
         return result.returncode, result.stdout.decode("utf-8").replace("\r\n", "\n")
 
     def window(self, class_name, title=""):
