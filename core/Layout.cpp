@@ -67,6 +67,8 @@ Character ParseCharacter(std::string_view field) {
     // The line is known to be UTF-8: a field of one character is one sequence.
     const Decoded first = DecodeUtf8(field, 0);
     if (first.Length == 0 || first.Length != field.size()) return {LayoutProblem::SeveralCharacters};
+    // A NUL byte is U+0000 written as itself: no character, and 0 would mean none.
+    if (first.Value == 0) return {LayoutProblem::NullCharacter};
     return {LayoutProblem::None, first.Value};
 }
 

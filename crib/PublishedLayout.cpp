@@ -2,6 +2,7 @@
 
 #include "core/LayoutTable.h"
 #include "toolkit/Handle.h"
+#include "toolkit/View.h"
 
 #include <windows.h>
 
@@ -18,7 +19,7 @@ bool ReadPublishedLayout(LayoutTable& table) {
     if (!section) return false;
     // A section smaller than the layout cannot be mapped at its size.
     tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, sizeof(PublishedLayout)));
-    if (!view) return false;
+    if (!tk::ViewHasPages(view.Get(), sizeof(PublishedLayout))) return false;
     const auto* shared = static_cast<const PublishedLayout*>(view.Get());
     const auto* generation = reinterpret_cast<const volatile LONG*>(&shared->Generation);
     for (int attempt = 0; attempt < 100; ++attempt) {

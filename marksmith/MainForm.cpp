@@ -14,6 +14,7 @@
 #include "toolkit/Library.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
+#include "toolkit/View.h"
 
 #include <wtsapi32.h>
 
@@ -202,6 +203,8 @@ void TfrmMain::ApplyLayout() {
         layoutSection_.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
                                                 sizeof(PublishedLayout), kLayoutSectionName));
         if (layoutSection_) layoutView_.Reset(MapViewOfFile(layoutSection_.Get(), FILE_MAP_WRITE, 0, 0, 0));
+        // Made first by another program, it may have no pages to write.
+        if (!tk::ViewHasPages(layoutView_.Get(), sizeof(PublishedLayout))) layoutView_.Reset();
         if (!layoutView_) layoutSection_.Reset();
     }
     if (layoutView_) {

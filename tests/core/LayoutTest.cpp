@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace marksmith {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 using enum LayoutProblem;
 
 struct LineCase {
-    const char* Line;
+    std::string_view Line;
     LayoutProblem Problem;
     char Key;
     int Fields;
@@ -59,6 +60,8 @@ constexpr LineCase kLines[] = {
     {"q a U+DFFF", Surrogate, 0, 0, 0, 0},
     {"q U+110000", BeyondUnicode, 0, 0, 0, 0},
     {"q U+0000", NullCharacter, 0, 0, 0, 0},
+    {std::string_view("q \0", 3), NullCharacter, 0, 0, 0, 0},
+    {std::string_view("q a \0", 5), NullCharacter, 0, 0, 0, 0},
     {"q ab", SeveralCharacters, 0, 0, 0, 0},
     {"q \xE2\x80\x9E\xE2\x80\x9C", SeveralCharacters, 0, 0, 0, 0},
     {"q nonee", SeveralCharacters, 0, 0, 0, 0},

@@ -708,5 +708,25 @@ TEST(PublishedLayout, ASectionThatIsNotOursGivesTheBuiltInLayout) {
     }
 }
 
+// Another program may create the section first, with SEC_RESERVE: its views
+// map, but writing them faults on Windows (Wine says only that the pages are
+// reserved). The main program publishes nothing then and lives on.
+TEST(PublishedLayout, TheMainProgramWritesNoSectionWithoutPages) {
+    TempFolder mainFolder;
+    ::marksmith::ExeFolder = mainFolder.Path();
+    ::marksmith::SettingsFolder = mainFolder.Path();
+    tk::UniqueHandle squatter(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE | SEC_RESERVE, 0,
+                                                 sizeof(PublishedLayout), kLayoutSectionName));
+    ASSERT_TRUE(squatter);
+    std::optional<TfrmMain> main;
+    main.emplace();
+    WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9\n");
+    main->LookAtLayoutFile();
+    main->ApplyLayout();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "nothing published";
+    ::marksmith::ExeFolder.clear();
+    main.reset();
+}
+
 }  // namespace
 }  // namespace marksmith::crib

@@ -37,11 +37,13 @@ RECT ClientRect(HWND window) {
 // The places of the controls of both dialogs, as their designs give them.
 std::vector<Design> DialogDesigns(bool russian = false) {
     if (russian) {
-        // The English design but for a wider group of control keys, and what lies beside it.
+        // The English design but for a wider group of control keys, and what lies beside it,
+        // and a wider layout button.
         std::vector<Design> designs = DialogDesigns();
         for (Design& design : designs) {
             const std::string name = design.Name;
             if (name == "rgMainKey" || name == "gbHotKey") design.Width = 168;
+            if (name == "btnEditLayout") design.Width = 150;
             if (name == "txtRestartApp") design = {design.Name, design.Bounds, 184, 12, 168, 141};
             if (name == "btnEditLayout") design.Width = 150;
         }
