@@ -45,7 +45,6 @@ std::vector<Design> DialogDesigns(bool russian = false) {
             if (name == "rgMainKey" || name == "gbHotKey") design.Width = 168;
             if (name == "btnEditLayout") design.Width = 150;
             if (name == "txtRestartApp") design = {design.Name, design.Bounds, 184, 12, 168, 141};
-            if (name == "btnEditLayout") design.Width = 150;
         }
         return designs;
     }
