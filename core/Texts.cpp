@@ -47,7 +47,8 @@ constexpr Table kEnglish{
     .OneLineSkipped = L"1 line skipped",
     .LinesSkipped = L"%1 lines skipped",
     .LayoutTooLarge = L"%1 is larger than %2 KB and was not read; the layout in use stays.",
-    .LayoutNotUtf8 = L"%1 is not UTF-8 text (line %2) and was not read; the layout in use stays. Save it as UTF-8.",
+    .LayoutNotUtf8 =
+        L"%1 is not UTF-8 text (line %2) and was not read; the layout in use stays. Save it as UTF-8.",
     .LayoutUnreadable = L"%1 cannot be opened at the moment; the layout in use stays.",
     .UnknownKey = L"unknown key (write it as printed on a US keyboard, or space)",
     .NoCharacter = L"no character after the key",
@@ -203,16 +204,20 @@ std::wstring LayoutMistakes(Language language, int firstBadLine, LayoutProblem p
     const Table& text = TextsFor(language);
     const std::wstring skipped =
         skippedLines == 1 ? std::wstring(text.OneLineSkipped) : Fill(text.LinesSkipped, Number(skippedLines));
-    return Fill(text.LayoutMistakes, kLayoutFileName, Number(firstBadLine), LayoutProblemText(language, problem),
-                skipped);
+    return Fill(text.LayoutMistakes, kLayoutFileName, Number(firstBadLine),
+                LayoutProblemText(language, problem), skipped);
 }
 
 std::string LayoutFileHeader(Language language) {
     std::string bytes;
     for (const wchar_t* p = TextsFor(language).LayoutFileHeader; *p; ++p) {
-        char32_t c = static_cast<char16_t>(*p);
-        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000)
-            c = 0x10000 + ((c - 0xD800) << 10) + (static_cast<char16_t>(*++p) - 0xDC00);
+        // UTF-16 on Windows, UTF-32 where the native tests build it.
+        char32_t c = static_cast<char32_t>(*p);
+        const char32_t next = static_cast<char32_t>(p[1]);
+        if (c >= 0xD800 && c < 0xDC00 && next >= 0xDC00 && next < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+            ++p;
+        }
         if (c < 0x80) {
             bytes += static_cast<char>(c);
         } else if (c < 0x800) {

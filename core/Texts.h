@@ -100,7 +100,8 @@ struct Table {
     // gets, what a balloon says of the file (%1: the file's name).
     const wchar_t* EditLayout;
     const wchar_t* LayoutFileHeader;
-    const wchar_t* LayoutMistakes;    // %2: the first bad line's number, %3: what is wrong, %4: how many skipped
+    // %2: the first bad line's number, %3: what is wrong, %4: how many lines were skipped
+    const wchar_t* LayoutMistakes;
     const wchar_t* OneLineSkipped;
     const wchar_t* LinesSkipped;      // %1: how many
     const wchar_t* LayoutTooLarge;    // %2: the cap in KB
