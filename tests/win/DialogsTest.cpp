@@ -217,14 +217,16 @@ TEST_F(OptionsDialogTest, ControlKeyOutsideTheFiveKeepsTheGroupUnchosen) {
     EXPECT_NE(SettingsText().find("MainKey=65\r\n"), std::string::npos);
 }
 
+// A text the interface shows, as read from its control, and as written.
+struct TextCase {
+    const char* Name;
+    std::wstring Actual;
+    std::wstring Expected;
+};
+
 TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
     Start();
-    struct Case {
-        const char* Name;
-        std::wstring Actual;
-        std::wstring Expected;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"tray tip", frmMain->TrayIcon.Hint(), L"Marksmith"},
         {"main form", frmMain->Caption(), L"Marksmith"},
         {"actAbout", frmMain->actAbout.Caption, L"About"},
@@ -255,7 +257,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
         {"lblDanke", frmAbout->lblDanke.Caption(), L"Thanks to everyone who sent ideas and corrections."},
         {"About OK", frmAbout->btnOK.Text(), L"OK"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+    for (const TextCase& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
     EXPECT_EQ(frmSettings->rgMainKey.Items(),
               (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
     EXPECT_EQ(frmAbout->lblProgramSite.URL, "https://marksmith.example.org");
@@ -266,12 +268,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
 TEST_F(OptionsDialogTest, TheRussianInterfaceReadsRussianEverywhere) {
     WriteSettings("[Options]\r\nLanguage=ru\r\nMainKey=92\r\n");
     Start();
-    struct Case {
-        const char* Name;
-        std::wstring Actual;
-        std::wstring Expected;
-    };
-    const Case cases[] = {
+    const TextCase cases[] = {
         {"tray tip", frmMain->TrayIcon.Hint(), L"Marksmith"},
         {"actAbout", frmMain->actAbout.Caption, L"О программе"},
         {"actExit", frmMain->actExit.Caption, L"Выход"},
@@ -302,7 +299,7 @@ TEST_F(OptionsDialogTest, TheRussianInterfaceReadsRussianEverywhere) {
         {"lblDanke", frmAbout->lblDanke.Caption(), L"Спасибо всем, кто присылал идеи и исправления."},
         {"About OK", TextAnswered(frmAbout->btnOK.Handle()), L"ОК"},
     };
-    for (const Case& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
+    for (const TextCase& c : cases) EXPECT_EQ(c.Actual, c.Expected) << c.Name;
     EXPECT_EQ(frmSettings->rgMainKey.Items(),
               (std::vector<std::wstring>{L"AltGr", L"Left Ctrl", L"Right Ctrl", L"Left Win", L"Right Win"}));
     // The dialog's own form of the enabling command, and Help opens the Russian page.
