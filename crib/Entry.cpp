@@ -1,6 +1,7 @@
 #include "Entry.h"
 
 #include "CribForm.h"
+#include "common/SettingsFile.h"
 #include "common/SingleInstance.h"
 #include "core/CommandLine.h"
 #include "core/Texts.h"
@@ -33,6 +34,9 @@ int CloseRunningInstance() {
 void RunHintWindow() {
     tk::Application& application = tk::Application::Instance();
     application.SetTitle(texts::kProductName);
+    // Known before the window draws its picture, which shows the language.
+    SettingsFolder = BuildSettingsFolder();
+    InterfaceLanguage = ReadInterfaceLanguage(SettingsFolder);
     auto form = std::make_unique<TfrmCrib>();
     frmCrib = form.get();
     form->FormCreate();
