@@ -233,6 +233,8 @@ protected:
 std::string* ProgramIcon::file_ = nullptr;
 
 constexpr int kIconSizes[] = {16, 24, 32, 48, 256};
+// The first entries are DIBs, the rest PNGs (each program carries them all).
+constexpr int kDibEntries = 2;
 
 TEST_F(ProgramIcon, ListsFiveSizesWhoseDataLieInTheFileWithoutOverlap) {
     EXPECT_EQ(Le(*file_, 0, 2), 0u);
@@ -250,11 +252,11 @@ TEST_F(ProgramIcon, ListsFiveSizesWhoseDataLieInTheFileWithoutOverlap) {
         end = entry.Offset + entry.Bytes;
     }
     EXPECT_EQ(end, file_->size());
-    EXPECT_LT(file_->size(), 40u * 1024);
+    EXPECT_LT(file_->size(), 10u * 1024) << "the larger sizes compressed";
 }
 
-TEST_F(ProgramIcon, SmallSizesAre32BitDibsWhoseAndMaskCoversTheTransparentPixels) {
-    for (int i = 0; i < 4; ++i) {
+TEST_F(ProgramIcon, SmallestSizesAre32BitDibsWhoseAndMaskCoversTheTransparentPixels) {
+    for (int i = 0; i < kDibEntries; ++i) {
         const int size = kIconSizes[i];
         SCOPED_TRACE(::testing::Message() << size << " px");
         const std::string dib = Data(i);
@@ -289,41 +291,46 @@ std::uint32_t Crc32(const std::string& data) {
     return ~crc;
 }
 
-TEST_F(ProgramIcon, Size256IsAWellFormedRgbaPng) {
-    const std::string png = Data(4);
-    ASSERT_GE(png.size(), 8u + 25);
-    ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
-    EXPECT_EQ(png.substr(12, 4), "IHDR");
-    EXPECT_EQ(Be32(png, 8), 13u);
-    EXPECT_EQ(Be32(png, 16), 256u);
-    EXPECT_EQ(Be32(png, 20), 256u);
-    EXPECT_EQ(png[24], 8) << "bits per sample";
-    EXPECT_EQ(png[25], 6) << "RGBA";
-    std::vector<std::string> types;
-    size_t at = 8;
-    while (at + 12 <= png.size()) {
-        const std::uint32_t length = Be32(png, at);
-        ASSERT_LE(at + 12 + length, png.size()) << "a chunk runs past the entry";
-        types.push_back(png.substr(at + 4, 4));
-        EXPECT_EQ(Crc32(png.substr(at + 4, 4 + length)), Be32(png, at + 8 + length)) << types.back();
-        at += 12 + length;
+TEST_F(ProgramIcon, LargerSizesAreWellFormedRgbaPngs) {
+    for (int i = kDibEntries; i < 5; ++i) {
+        const auto size = static_cast<std::uint32_t>(kIconSizes[i]);
+        SCOPED_TRACE(::testing::Message() << size << " px");
+        const std::string png = Data(i);
+        ASSERT_GE(png.size(), 8u + 25);
+        ASSERT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1a\n");
+        EXPECT_EQ(png.substr(12, 4), "IHDR");
+        EXPECT_EQ(Be32(png, 8), 13u);
+        EXPECT_EQ(Be32(png, 16), size);
+        EXPECT_EQ(Be32(png, 20), size);
+        EXPECT_EQ(png[24], 8) << "bits per sample";
+        EXPECT_EQ(png[25], 6) << "RGBA";
+        std::vector<std::string> types;
+        size_t at = 8;
+        while (at + 12 <= png.size()) {
+            const std::uint32_t length = Be32(png, at);
+            ASSERT_LE(at + 12 + length, png.size()) << "a chunk runs past the entry";
+            types.push_back(png.substr(at + 4, 4));
+            EXPECT_EQ(Crc32(png.substr(at + 4, 4 + length)), Be32(png, at + 8 + length)) << types.back();
+            at += 12 + length;
+        }
+        EXPECT_EQ(at, png.size());
+        ASSERT_FALSE(types.empty());
+        EXPECT_EQ(types.back(), "IEND");
+        EXPECT_NE(std::find(types.begin(), types.end(), "IDAT"), types.end());
     }
-    EXPECT_EQ(at, png.size());
-    ASSERT_FALSE(types.empty());
-    EXPECT_EQ(types.back(), "IEND");
-    EXPECT_NE(std::find(types.begin(), types.end(), "IDAT"), types.end());
 }
 
-TEST_F(ProgramIcon, EachSmallSizeShowsAKeyboardDesignedForIt) {
+// The PNG sizes are checked as Windows decodes them, in the Windows tests.
+TEST_F(ProgramIcon, EachDibSizeShowsAKeyboardDesignedForIt) {
     int previousRows = 0;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kDibEntries; ++i) {
         const int size = kIconSizes[i];
         SCOPED_TRACE(::testing::Message() << size << " px");
         const int rows = testing::ExpectKeyboardDesignedFor(Pixels(i), size);
         EXPECT_GE(rows, std::max(3, previousRows)) << "rows of keys never fewer than at a smaller size";
         previousRows = rows;
     }
-    EXPECT_GE(previousRows, 5);
+    EXPECT_GE(previousRows, 4);
 }
 
 TEST_F(ProgramIcon, Its16PixelPictureIsTheTypingOnTrayPicture) {

@@ -1,6 +1,7 @@
 // The small pictures as Windows gets them at run time: the tray icon's image
-// list at every size, the About logo at every DPI, the hint window's close
-// button at every DPI, and that nothing they create outlives its owner.
+// list at every size, the programs' icon at every size they carry, the About
+// logo at every DPI, the hint window's close button at every DPI, and that
+// nothing they create outlives its owner.
 #include "core/Bitmap8.h"
 #include "core/LogoPicture.h"
 #include "core/TrayPicture.h"
@@ -8,12 +9,14 @@
 #include "crib/ClosePicture.h"
 #include "marksmith/AboutLogo.h"
 #include "marksmith/TrayPictures.h"
+#include "tests/core/KeyboardLook.h"
 #include "tests/win/GdiRecorder.h"
 #include "tests/win/Pixels.h"
 #include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <sstream>
@@ -138,6 +141,44 @@ TEST(TrayImageList, At16PixelsShowsWhatTheCommittedStripShows) {
             EXPECT_EQ(differing, 0);
             EXPECT_GT(showing, 16 * 9 / 2) << "the keyboard is drawn at all";
         }
+}
+
+// The program icon as the shell loads it from each program, at each size it
+// carries: the larger sizes are PNGs, decoded by Windows itself.
+TEST(ProgramIconResource, LoadsAtEverySizeAsTheKeyboardDrawnForIt) {
+    for (const char* file : {"marksmith.exe", "crib.en.exe"}) {
+        SCOPED_TRACE(file);
+        const std::string path = std::string("Z:") + MARKSMITH_BIN_DIR + "/" + file;
+        HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+        ASSERT_NE(module, nullptr);
+        int previousRows = 0;
+        for (int size : {16, 24, 32, 48, 256}) {
+            SCOPED_TRACE(::testing::Message() << size << " px");
+            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
+            ASSERT_NE(icon, nullptr);
+            const IconPixels pixels = ReadIcon(icon);
+            DestroyIcon(icon);
+            ASSERT_EQ(pixels.Width, size);
+            ASSERT_EQ(pixels.Height, size);
+            const RgbaImage drawn = DrawKeyboard(KeyboardDesignFor(size), tray_colours::kTypingOn);
+            RgbaImage loaded(size, size);
+            int wrong = 0;
+            for (size_t i = 0; i < drawn.Pixels.size(); ++i) {
+                const Rgba& p = drawn.Pixels[i];
+                const std::uint32_t c = pixels.Colour[i];
+                loaded.Pixels[i] = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8),
+                                    static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 24)};
+                wrong += p.A ? c != Argb(p) : c >> 24 != 0;
+            }
+            EXPECT_EQ(wrong, 0) << "pixels unlike the drawn picture";
+            if (size > 48) continue;  // the large picture keeps a margin
+            const int rows = testing::ExpectKeyboardDesignedFor(loaded, size);
+            EXPECT_GE(rows, std::max(3, previousRows)) << "rows of keys never fewer than at a smaller size";
+            previousRows = rows;
+        }
+        EXPECT_GE(previousRows, 5);
+        FreeLibrary(module);
+    }
 }
 
 TEST(SmallPictureHandles, TrayImageListsLeaveNoGdiObjectBehind) {

@@ -31,8 +31,10 @@ std::string DrawIcon() {
     // further one would cost both programs its bytes.
     for (int size : {16, 24, 32, 48, 256}) {
         IconPicture picture{DrawKeyboard(KeyboardDesignFor(size), tray_colours::kTypingOn), {}};
-        // Above 48 pixels a DIB would cost four bytes a pixel in every program.
-        if (size > 48) picture.Png = EncodePng(picture.Image);
+        // A DIB costs four bytes a pixel in both programs; PNG entries, which
+        // Windows reads at any size since Vista, shrink the flat design
+        // twentyfold. The two smallest stay DIBs for whatever reads only those.
+        if (size > 24) picture.Png = EncodePng(picture.Image);
         pictures.push_back(std::move(picture));
     }
     return EncodeIco(pictures);
