@@ -251,18 +251,21 @@ int RunStorm(long total) {
     if (!receptor) return 1;
 
     std::atomic<HWND> sink{nullptr};
-    std::atomic<bool> inFront{false};
+    std::atomic<bool> ready{false}, inFront{false};
     std::thread sinkThread([&] {
         HWND window = CreateFrontWindow(L"MarksmithStormSink", SinkProc, L"Marksmith storm sink", 300, 100);
-        SetFocus(window);
-        inFront = KeepsTheForeground(window);
+        if (window) {
+            SetFocus(window);
+            inFront = KeepsTheForeground(window);
+        }
         sink = window;
-        RunMessageLoop();
+        ready = true;
+        if (window) RunMessageLoop();
     });
-    while (!sink) Sleep(10);
+    while (!ready) Sleep(10);
     if (!inFront) {
         std::printf("the storm's window did not come to the front\n");
-        PostMessageW(sink, WM_CLOSE, 0, 0);
+        if (sink) PostMessageW(sink, WM_CLOSE, 0, 0);
         sinkThread.join();
         return 2;
     }

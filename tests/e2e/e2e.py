@@ -289,19 +289,32 @@ class Session:
 
     def focus(self, window):
         """Clicks into the window and returns once Windows has made it the
-        foreground window: keys typed sooner would go to the one before."""
+        foreground window and it stays so: keys typed sooner would go to the
+        one before, which may take the foreground back a moment late."""
         title = xdotool("getwindowname", window).rstrip("\n")
-        # Two clicks at one spot within the double-click time would select a
-        # word of the target's text, which the next character then replaces.
-        self.focus_clicks += 1
-        x = 60 + 20 * (self.focus_clicks % 2)
-        xdotool("windowraise", window)
-        xdotool("mousemove", "--window", window, str(x), "60", "click", "1")
+
+        def click():
+            # Two clicks at one spot within the double-click time would select
+            # a word of the target's text, which the next character replaces.
+            self.focus_clicks += 1
+            x = 60 + 20 * (self.focus_clicks % 2)
+            xdotool("windowraise", window)
+            xdotool("mousemove", "--window", window, str(x), "60", "click", "1")
+
+        click()
         last = [None]
+        readings = [0]
 
         def in_front():
+            # Each reading starts a helper, so three in a row span a while.
             last[0] = self.foreground()
-            return last[0].partition(" ")[2] == title
+            if last[0].partition(" ")[2] == title:
+                readings[0] += 1
+                return readings[0] >= 3
+            if readings[0]:
+                click()  # it was in front and lost it again
+            readings[0] = 0
+            return False
 
         try:
             wait_for(f"{title!r} in the foreground", in_front)

@@ -519,8 +519,16 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     const std::wstring output = outputs.Path() + L"typed.txt";
     OtherProgram other = testing::TypingTarget(L"Plain program", output);
     ASSERT_NE(other.Window(), nullptr);
-    // It takes the foreground itself, a moment after its window exists.
-    ASSERT_TRUE(PumpUntil([&] { return GetForegroundWindow() == other.Window(); }));
+    // In front, it hands the focus on to its edit box.
+    auto otherSettled = [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+               info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+    };
+    // It takes the foreground itself, a moment after its window exists: that
+    // is over before this program is brought to the front.
+    testing::MoveForeground(other.Window(), otherSettled);
     CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
     testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\nwin_tests.exe=1\r\n");
     auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
@@ -541,13 +549,7 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     }
     {
         SCOPED_TRACE("the other program, not excluded");
-        // It hands the focus on to its edit box.
-        testing::MoveForeground(other.Window(), [&] {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof info;
-            return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
-                   info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
-        });
+        testing::MoveForeground(other.Window(), otherSettled);
         std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
         SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
         EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }))

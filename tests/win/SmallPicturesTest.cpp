@@ -12,6 +12,7 @@
 #include "tests/core/KeyboardLook.h"
 #include "tests/win/GdiRecorder.h"
 #include "tests/win/Pixels.h"
+#include "toolkit/Handle.h"
 #include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
@@ -149,15 +150,15 @@ TEST(ProgramIconResource, LoadsAtEverySizeAsTheKeyboardDrawnForIt) {
     for (const char* file : {"marksmith.exe", "crib.en.exe"}) {
         SCOPED_TRACE(file);
         const std::string path = std::string("Z:") + MARKSMITH_BIN_DIR + "/" + file;
-        HMODULE module = LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-        ASSERT_NE(module, nullptr);
+        const tk::UniqueModule module(LoadLibraryExA(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+        ASSERT_TRUE(module);
         int previousRows = 0;
         for (int size : {16, 24, 32, 48, 256}) {
             SCOPED_TRACE(::testing::Message() << size << " px");
-            HICON icon = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0));
-            ASSERT_NE(icon, nullptr);
-            const IconPixels pixels = ReadIcon(icon);
-            DestroyIcon(icon);
+            const tk::UniqueIcon icon(static_cast<HICON>(
+                LoadImageW(module.Get(), MAKEINTRESOURCEW(1), IMAGE_ICON, size, size, 0)));
+            ASSERT_TRUE(icon);
+            const IconPixels pixels = ReadIcon(icon.Get());
             ASSERT_EQ(pixels.Width, size);
             ASSERT_EQ(pixels.Height, size);
             const RgbaImage drawn = DrawKeyboard(KeyboardDesignFor(size), tray_colours::kTypingOn);
@@ -177,7 +178,6 @@ TEST(ProgramIconResource, LoadsAtEverySizeAsTheKeyboardDrawnForIt) {
             previousRows = rows;
         }
         EXPECT_GE(previousRows, 5);
-        FreeLibrary(module);
     }
 }
 

@@ -804,7 +804,7 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
         tk::Application::Instance().HandleException(std::runtime_error("DLL not found"));
         ended = true;
     });
-    // The thread's first top-level window of that class, or any when className is null.
+    // The thread's first top-level window of that class.
     auto find = [&](const wchar_t* className) {
         std::pair<const wchar_t*, HWND> query{className, nullptr};
         EnumThreadWindows(
@@ -813,7 +813,7 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
                 auto& query = *reinterpret_cast<std::pair<const wchar_t*, HWND>*>(found);
                 wchar_t name[16] = {};
                 GetClassNameW(window, name, 16);
-                if (query.first && lstrcmpW(name, query.first) != 0) return TRUE;
+                if (lstrcmpW(name, query.first) != 0) return TRUE;
                 query.second = window;
                 return FALSE;
             },
@@ -821,17 +821,23 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
         return query.second;
     };
     // Whatever the checks find, the box is closed and its thread joined: a
-    // joinable thread left behind would end the whole test program.
+    // joinable thread left behind would end the whole test program. (Only the
+    // box is asked: the thread may own other windows, such as Wine's IME one.)
     struct Closer {
         std::thread& Box;
         const std::atomic<bool>& Ended;
         const std::function<HWND(const wchar_t*)> Find;
+        const std::atomic<DWORD>& ThreadId;
         ~Closer() {
             for (int attempt = 0; attempt < 400 && !Ended; ++attempt, Sleep(25))
-                if (HWND window = Find(nullptr)) PostMessageW(window, WM_COMMAND, IDOK, 0);
+                if (HWND window = Find(L"#32770")) PostMessageW(window, WM_COMMAND, IDOK, 0);
+            if (!Ended) {
+                ADD_FAILURE() << "the error box did not close on OK";
+                PostThreadMessageW(ThreadId, WM_QUIT, 0, 0);  // ends any modal loop
+            }
             Box.join();
         }
-    } closer{box, ended, find};
+    } closer{box, ended, find, threadId};
 
     HWND dialog = nullptr;
     for (int attempt = 0; attempt < 200 && !dialog; ++attempt) {
