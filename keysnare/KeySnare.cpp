@@ -252,7 +252,9 @@ void StartHookThread() {
         FreeLibrary(self);
         return;
     }
-    WaitForSingleObject(ready.Get(), 5000);
+    // A thread held up past the bound still signals the event later: it is
+    // left open then, so that no handle of another object reuses its value.
+    if (WaitForSingleObject(ready.Get(), 5000) != WAIT_OBJECT_0) ready.Release();
 }
 
 }  // namespace
@@ -285,7 +287,7 @@ void WINAPI RenewHook() {
     if (!g_thread) return;
     tk::UniqueHandle done(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     if (!done || !PostThreadMessageW(g_threadId, kRenewHook, 0, reinterpret_cast<LPARAM>(done.Get()))) return;
-    WaitForSingleObject(done.Get(), 5000);
+    if (WaitForSingleObject(done.Get(), 5000) != WAIT_OBJECT_0) done.Release();  // as above
 }
 
 // The keys that carry a character in the layout in force, without and with
