@@ -1,5 +1,6 @@
 #include "OtherProgram.h"
 
+#include "tests/win/Recorder.h"
 #include "toolkit/Strings.h"
 
 namespace marksmith::testing {
@@ -16,11 +17,7 @@ void Wait(DWORD milliseconds, bool pump) {
         return;
     }
     MsgWaitForMultipleObjects(0, nullptr, FALSE, milliseconds, QS_ALLINPUT);
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    PumpMessages();
 }
 
 // Starts the helper. Now and then Wine ends a new process before its main
@@ -81,13 +78,8 @@ DWORD RunHelper(const std::wstring& arguments) {
     if (!started) return STILL_ACTIVE;
     const ULONGLONG end = GetTickCount64() + 60000;
     while (MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 50, QS_ALLINPUT) != WAIT_OBJECT_0 &&
-           GetTickCount64() < end) {
-        MSG message;
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-    }
+           GetTickCount64() < end)
+        PumpMessages();
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process.hProcess, &code);
     if (code == STILL_ACTIVE) TerminateProcess(process.hProcess, 1);

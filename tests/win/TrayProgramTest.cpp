@@ -804,52 +804,30 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
         tk::Application::Instance().HandleException(std::runtime_error("DLL not found"));
         ended = true;
     });
-    // The thread's first top-level window of that class.
-    auto find = [&](const wchar_t* className) {
-        std::pair<const wchar_t*, HWND> query{className, nullptr};
-        EnumThreadWindows(
-            threadId.load(),
-            [](HWND window, LPARAM found) -> BOOL {
-                auto& query = *reinterpret_cast<std::pair<const wchar_t*, HWND>*>(found);
-                wchar_t name[16] = {};
-                GetClassNameW(window, name, 16);
-                if (lstrcmpW(name, query.first) != 0) return TRUE;
-                query.second = window;
-                return FALSE;
-            },
-            reinterpret_cast<LPARAM>(&query));
-        return query.second;
-    };
+    while (threadId == 0) Sleep(1);
     // Whatever the checks find, the box is closed and its thread joined: a
     // joinable thread left behind would end the whole test program. (Only the
     // box is asked: the thread may own other windows, such as Wine's IME one.)
     struct Closer {
         std::thread& Box;
         const std::atomic<bool>& Ended;
-        const std::function<HWND(const wchar_t*)> Find;
-        const std::atomic<DWORD>& ThreadId;
+        const DWORD ThreadId;
         ~Closer() {
-            for (int attempt = 0; attempt < 400 && !Ended; ++attempt, Sleep(25))
-                if (HWND window = Find(L"#32770")) PostMessageW(window, WM_COMMAND, IDOK, 0);
+            for (int attempt = 0; attempt < 200 && !Ended; ++attempt, Sleep(25))
+                if (HWND window = testing::WaitForDialogOf(ThreadId, 25))
+                    PostMessageW(window, WM_COMMAND, IDOK, 0);
             if (!Ended) {
                 ADD_FAILURE() << "the error box did not close on OK";
                 PostThreadMessageW(ThreadId, WM_QUIT, 0, 0);  // ends any modal loop
             }
             Box.join();
         }
-    } closer{box, ended, find, threadId};
+    } closer{box, ended, threadId};
 
-    HWND dialog = nullptr;
-    for (int attempt = 0; attempt < 200 && !dialog; ++attempt) {
-        Sleep(25);
-        dialog = find(L"#32770");
-    }
+    const HWND dialog = testing::WaitForDialogOf(threadId, 5000);
     ASSERT_NE(dialog, nullptr);
-    wchar_t caption[64] = {}, text[64] = {};
-    GetWindowTextW(dialog, caption, 64);
-    GetDlgItemTextW(dialog, 0xFFFF, text, 64);
-    EXPECT_STREQ(caption, L"Marksmith");
-    EXPECT_STREQ(text, L"DLL not found.");
+    EXPECT_EQ(testing::WindowText(dialog), L"Marksmith");
+    EXPECT_EQ(testing::MessageBoxText(dialog), L"DLL not found.");
 }
 
 }  // namespace
