@@ -1,5 +1,7 @@
 #include "TrayIcon.h"
 
+#include "Dpi.h"
+
 #include <windowsx.h>
 
 #include <algorithm>
@@ -10,6 +12,10 @@ namespace {
 BOOL CallShell(DWORD action, NOTIFYICONDATAW* data) { return Shell_NotifyIconW(action, data); }
 
 NotifyIconFunction g_notifyIcon = CallShell;
+
+UINT PrimaryMonitorDpi() { return MonitorDpi(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY)); }
+
+PrimaryDpiFunction g_primaryDpi = PrimaryMonitorDpi;
 
 template <size_t N>
 void CopyText(wchar_t (&target)[N], const std::wstring& text) {
@@ -33,6 +39,12 @@ DWORD InfoFlags(BalloonIcon icon) {
 NotifyIconFunction ReplaceNotifyIconFunction(NotifyIconFunction function) {
     NotifyIconFunction old = g_notifyIcon;
     g_notifyIcon = function ? function : CallShell;
+    return old;
+}
+
+PrimaryDpiFunction ReplacePrimaryDpiFunction(PrimaryDpiFunction function) {
+    PrimaryDpiFunction old = g_primaryDpi;
+    g_primaryDpi = function ? function : PrimaryMonitorDpi;
     return old;
 }
 
@@ -63,8 +75,17 @@ bool TrayIcon::Notify(DWORD action, UINT flags) {
     return g_notifyIcon(action, &data) != FALSE;
 }
 
+void TrayIcon::TakeDpi(UINT dpi) {
+    if (dpi == picturesDpi_) return;
+    picturesDpi_ = dpi;
+    if (OnDpiChanged) OnDpiChanged(dpi);
+}
+
 void TrayIcon::Add(bool retry) {
     constexpr UINT kAll = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    // The scale may have changed while the shell was away (or before it came
+    // up), and no WM_DPICHANGED told us: the pictures go in at today's size.
+    TakeDpi(g_primaryDpi());
     // A retry, and a new taskbar while the icon was held (Windows 10 and later
     // announce one when the main display's scale changes, keeping the icons),
     // modify first: an add of an icon the shell holds fails.
@@ -78,7 +99,9 @@ void TrayIcon::Add(bool retry) {
     }
     KillTimer(Handle(), kRetryTimer);
     // The shell forgets the version with the icon: asked after every add.
-    Notify(NIM_SETVERSION, 0);
+    // Some notification areas other than Explorer's refuse it and speak the
+    // old format.
+    version4_ = Notify(NIM_SETVERSION, 0);
     if (balloonPending_) {
         balloonPending_ = false;
         Notify(NIM_MODIFY, NIF_INFO);
@@ -114,9 +137,15 @@ void TrayIcon::Notified(UINT event, POINT anchor) {
     if (event == WM_MOUSEMOVE) return;
     const bool afterRightButton = std::exchange(afterRightButton_, event == WM_RBUTTONUP);
     switch (event) {
+        case WM_RBUTTONUP:
+            // The old format's only sign that the menu is wanted.
+            if (!version4_ && Menu) Menu->Popup(Handle(), anchor);
+            break;
         case WM_CONTEXTMENU:
             // After a right click, or Shift+F10 or the menu key; at the point
-            // the shell gives (the pointer, or the icon).
+            // the shell gives (the pointer, or the icon). A shell of the old
+            // format that sends it after all has had its menu on the release.
+            if (!version4_ && afterRightButton) break;
             if (Menu) {
                 const bool keyboard = !afterRightButton;
                 // Cancelled from the keyboard, the menu gives the focus back
@@ -153,17 +182,33 @@ void TrayIcon::ShowBalloonHint() {
 
 LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kCallbackMessage) {
+        // Read in the format in force, and taken only if it names our icon.
+        // NOTIFYICON_VERSION_4: the event in the low word of lParam, the id
+        // in its high word, the point in screen coordinates in wParam. The
+        // old format: the event in lParam, the id in wParam; the point is
+        // the pointer's.
+        UINT event = 0, id = 0;
+        POINT anchor = {};
+        if (version4_) {
+            event = LOWORD(lParam);
+            id = HIWORD(lParam);
+            anchor = {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)};
+        } else {
+            event = static_cast<UINT>(lParam);
+            id = static_cast<UINT>(wParam);
+            if (static_cast<WPARAM>(id) != wParam || static_cast<LPARAM>(event) != lParam) return 0;
+            GetCursorPos(&anchor);
+        }
+        if (id != kIconId) return 0;
         // The shell may send this while the program waits in a call of its
         // own (a Shell_NotifyIcon during start-up, say); acting on it then
         // would open the menu on a program that is not ready. The message
         // loop takes it up instead.
-        PostMessageW(Handle(), kDeferredMessage, wParam, lParam);
+        PostMessageW(Handle(), kDeferredMessage, MAKEWPARAM(anchor.x, anchor.y), event);
         return 0;
     }
     if (message == kDeferredMessage) {
-        // NOTIFYICON_VERSION_4: the event in the low word of lParam, the
-        // point in screen coordinates in wParam.
-        Notified(LOWORD(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
+        Notified(static_cast<UINT>(lParam), {GET_X_LPARAM(wParam), GET_Y_LPARAM(wParam)});
         return 0;
     }
     if (message == WM_TIMER && wParam == kRetryTimer) {
@@ -175,7 +220,7 @@ LRESULT TrayIcon::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     if (message == WM_DPICHANGED) {
-        if (OnDpiChanged) OnDpiChanged(LOWORD(wParam));
+        TakeDpi(LOWORD(wParam));
         return 0;
     }
     if (message == WM_CLOSE) {

@@ -23,6 +23,11 @@ enum class BalloonIcon { None, Info, Warning, Error };
 using NotifyIconFunction = BOOL (*)(DWORD action, NOTIFYICONDATAW* data);
 NotifyIconFunction ReplaceNotifyIconFunction(NotifyIconFunction function);
 
+// The primary monitor's DPI, for which the shell wants the icon's pictures;
+// tests replace it, since Wine gives every process one DPI.
+using PrimaryDpiFunction = UINT (*)();
+PrimaryDpiFunction ReplacePrimaryDpiFunction(PrimaryDpiFunction function);
+
 class TrayIcon : public Window {
 public:
     // The icon's id with the shell and the message its notifications arrive by.
@@ -41,14 +46,18 @@ public:
 
     const ImageList* Images = nullptr;
     // Opens on the shell's WM_CONTEXTMENU: after a right click, or Shift+F10
-    // or the menu key on the icon (then with its first item selected).
+    // or the menu key on the icon (then with its first item selected). A
+    // shell that refuses NOTIFYICON_VERSION_4 sends no WM_CONTEXTMENU: there
+    // the right button's release opens it, at the pointer.
     const PopupMenu* Menu = nullptr;
     // A double click, or Enter or Space on the icon; a single click does nothing.
     std::function<void()> OnDblClick;
     // WM_CLOSE reached the icon's window (taskkill sends it to every window).
     std::function<void()> OnClose;
-    // The primary monitor's scale changed (its hidden window hears of it):
-    // the shell now asks for pictures of another size.
+    // The pictures are wanted for another DPI: the primary monitor's scale
+    // changed (its hidden window hears of it), or an add (the first, a
+    // retry's, a new taskbar's) found the primary monitor at a DPI the
+    // pictures were not drawn for. Called before the add, so it carries them.
     std::function<void(UINT dpi)> OnDpiChanged;
 
     void SetImageIndex(int index);
@@ -61,6 +70,10 @@ public:
     bool Visible() const { return visible_; }
     // Whether the shell holds the icon now; a failed add is retried on a timer.
     bool Added() const { return added_; }
+    // Whether the shell took NOTIFYICON_VERSION_4 at the last add; if not,
+    // its notifications come in the old format (the event in lParam, the
+    // icon's id in wParam, no point).
+    bool Version4() const { return version4_; }
 
     // The balloon's parts, shown by ShowBalloonHint; an empty text takes
     // down a balloon that is up. Asked for while the icon is missing, the
@@ -84,11 +97,15 @@ private:
     void Add(bool retry);
     // A notification of the shell: the event and the point it concerns.
     void Notified(UINT event, POINT anchor);
+    // Hands the DPI on to OnDpiChanged if the pictures are not drawn for it.
+    void TakeDpi(UINT dpi);
 
     int imageIndex_ = -1;
     std::wstring hint_;
     bool visible_ = false;
     bool added_ = false;
+    bool version4_ = false;
+    UINT picturesDpi_ = 0;  // 0: not drawn yet
     bool balloonPending_ = false;
     // The last notification was a release of the right button: the
     // WM_CONTEXTMENU that follows it comes from the mouse.
