@@ -116,6 +116,9 @@ struct Table {
     const wchar_t* NullCharacter;
     const wchar_t* SeveralCharacters;
     const wchar_t* TooManyFields;
+    // The tray icon's tip while a program of higher rights is in front,
+    // whose keys Windows keeps from our hook.
+    const wchar_t* HigherRightsInFront;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -165,6 +168,7 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::NullCharacter,
     &Table::SeveralCharacters,
     &Table::TooManyFields,
+    &Table::HigherRightsInFront,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");

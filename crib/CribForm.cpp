@@ -23,9 +23,6 @@ namespace {
 
 constexpr int kClientWidth = 593, kClientHeight = 208;
 
-// The form whose hand-back follows the foreground; the hooks' callbacks have no context.
-TfrmCrib* g_hooked = nullptr;
-
 std::vector<ScreenRect> MonitorWorkAreas() {
     std::vector<ScreenRect> areas;
     EnumDisplayMonitors(
@@ -74,33 +71,17 @@ TfrmCrib::TfrmCrib() : handBack_(reinterpret_cast<std::uintptr_t>(ForegroundAtSt
     btnClose.OnClick = [this] { btnCloseClick(); };
     Layout();
 
-    g_hooked = this;
     // The foreground goes back to the program the user worked in last, not
-    // to the one in front at our start: followed from here on. Wine raises no
-    // foreground events, but it does raise focus events, and a new focus in
-    // another program means a look at the foreground.
-    foregroundHook_.Reset(SetWinEventHook(EVENT_SYSTEM_FOREGROUND, EVENT_SYSTEM_FOREGROUND, nullptr,
-                                          ForegroundChanged, 0, 0, WINEVENT_OUTOFCONTEXT));
-    focusHook_.Reset(SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_FOCUS, nullptr, ForegroundChanged, 0, 0,
-                                     WINEVENT_OUTOFCONTEXT));
+    // to the one in front at our start: followed from here on.
+    foregroundWatch_.emplace([this](HWND window) { ForegroundChanged(window); });
 }
 
-TfrmCrib::~TfrmCrib() {
-    focusHook_.Reset();
-    foregroundHook_.Reset();
-    if (g_hooked == this) g_hooked = nullptr;
-}
+TfrmCrib::~TfrmCrib() { foregroundWatch_.reset(); }
 
-void CALLBACK TfrmCrib::ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD) {
-    if (!g_hooked) return;
-    if (event == EVENT_OBJECT_FOCUS)
-        window = GetForegroundWindow();
-    else if (event != EVENT_SYSTEM_FOREGROUND)
-        return;
+void TfrmCrib::ForegroundChanged(HWND window) {
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
-    g_hooked->handBack_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window),
-                                          process == GetCurrentProcessId());
+    handBack_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window), process == GetCurrentProcessId());
 }
 
 // The picture and the close button, drawn for the window's DPI (the place

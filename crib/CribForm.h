@@ -4,6 +4,7 @@
 // start; its place and opacity live in the settings file.
 #pragma once
 
+#include "common/ForegroundWatch.h"
 #include "controls/RealSpeedButton.h"
 #include "core/HintWindow.h"
 #include "core/Language.h"
@@ -12,6 +13,7 @@
 #include "toolkit/Handle.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace marksmith::crib {
@@ -19,8 +21,6 @@ namespace marksmith::crib {
 extern std::wstring SettingsFolder;  // %APPDATA%\marksmith\, built when the window is created
 extern std::int32_t MinAlphaValue;   // the lowest opacity the wheel sets; read, never written
 extern Language InterfaceLanguage;   // read when the window is created; the picture's legends follow it
-
-using UniqueWinEventHook = tk::Unique<HWINEVENTHOOK, UnhookWinEvent>;
 
 class TfrmCrib : public tk::Form {
 public:
@@ -64,7 +64,7 @@ protected:
 private:
     static constexpr UINT kHandBackMessage = WM_APP + 1;
 
-    static void CALLBACK ForegroundChanged(HWINEVENTHOOK, DWORD event, HWND window, LONG, LONG, DWORD, DWORD);
+    void ForegroundChanged(HWND window);
     void MoveBy(int dx, int dy);
     // Where the window goes for a stored place, at its present size.
     ScreenPoint PlaceFor(ScreenPoint stored) const;
@@ -74,8 +74,7 @@ private:
     UINT layoutChangedMessage_ = 0;
     std::uint8_t alphaBlendValue_ = 255;
     ForegroundHandBack handBack_;
-    UniqueWinEventHook foregroundHook_;
-    UniqueWinEventHook focusHook_;
+    std::optional<ForegroundWatch> foregroundWatch_;
 };
 
 extern TfrmCrib* frmCrib;

@@ -13,7 +13,7 @@ namespace marksmith {
 
 void ApplyInterfaceTexts() {
     const texts::Table& text = texts::TextsFor(InterfaceLanguage);
-    frmMain->TrayIcon.SetHint(texts::kProductName);
+    frmMain->UpdateTrayIcon();
     frmMain->SetCaption(texts::kProductName);
     frmMain->actAbout.Caption = text.About;
     frmMain->actExit.Caption = text.Exit;

@@ -5,6 +5,7 @@
 #include "Settings.h"
 #include "SettingsForm.h"
 #include "TrayPictures.h"
+#include "common/Rights.h"
 #include "common/SettingsFile.h"
 #include "core/KeyNames.h"
 #include "core/KeySnare.h"
@@ -59,7 +60,7 @@ TfrmMain::TfrmMain() {
     CreateHandle(L"TfrmMain", L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
 
     // At the size the shell asks for: a picture scaled by the shell is blurred.
-    ImageListIcons = MakeTrayImageList(tk::SystemMetric(SM_CXSMICON, tk::SystemDpi()));
+    // Drawn at every add for the primary monitor's DPI, if it is new.
     TrayIcon.Images = &ImageListIcons;
     TrayIcon.OnDpiChanged = [this](UINT dpi) {
         ImageListIcons = MakeTrayImageList(tk::SystemMetric(SM_CXSMICON, dpi));
@@ -110,6 +111,8 @@ void TfrmMain::TntFormCreate() {
     SetTimer(Handle(), kLayoutTimer, 1000, nullptr);
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
+    foregroundWatch_.emplace([this](HWND) { ForegroundChanged(); });
+    ForegroundChanged();  // a program of higher rights may be in front already
     if (Settings.Starts == 0) {
         // Said here only: a balloon replaces the one before it.
         std::wstring text = texts::TextsFor(InterfaceLanguage).FirstStart;
@@ -121,6 +124,7 @@ void TfrmMain::TntFormCreate() {
 }
 
 void TfrmMain::TntFormDestroy() {
+    foregroundWatch_.reset();
     KillTimer(Handle(), kLayoutTimer);
     RunKeyboardHint(false);
     SaveSettings();
@@ -244,9 +248,37 @@ LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {
 }
 
 void TfrmMain::SetActivated(bool on) {
-    TrayIcon.SetImageIndex(on ? kPictureOn : kPictureOff);
     actActivate.Checked = on;
+    UpdateTrayIcon();
     if (LibraryBound()) (on ? HookOn : HookOff)();
+}
+
+void TfrmMain::UpdateTrayIcon() {
+    // Typing on shows blue, unless a program of higher rights is in front:
+    // Windows keeps its keys from the hook, so the icon is grey and its tip
+    // says why. Typing off shows grey under the product's name.
+    const bool typing = actActivate.Checked;
+    const bool kept = typing && higherRightsInFront_;
+    const int picture = typing && !kept ? kPictureOn : kPictureOff;
+    const std::wstring tip = kept ? texts::TextsFor(InterfaceLanguage).HigherRightsInFront : texts::kProductName;
+    // Called at every change of focus: the shell hears only of a change.
+    if (TrayIcon.ImageIndex() != picture) TrayIcon.SetImageIndex(picture);
+    if (TrayIcon.Hint() != tip) TrayIcon.SetHint(tip);
+}
+
+void TfrmMain::ForegroundChanged() {
+    // The answer is kept for the window in front and its process, so a
+    // change of focus within one program asks nothing, and a handle that
+    // another program has taken up since gets an answer of its own.
+    const HWND window = GetForegroundWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (window != rightsWindow_ || process != rightsProcess_) {
+        rightsWindow_ = window;
+        rightsProcess_ = process;
+        higherRightsInFront_ = RunsWithHigherRights(window);
+    }
+    UpdateTrayIcon();
 }
 
 void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LayoutFile.h"
+#include "common/ForegroundWatch.h"
 #include "toolkit/Action.h"
 #include "toolkit/Form.h"
 #include "toolkit/Handle.h"
@@ -13,6 +14,7 @@
 #include "toolkit/TrayIcon.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace marksmith {
@@ -75,6 +77,15 @@ public:
     // publishes it for the hint program, which is told to look.
     void ApplyLayout();
 
+    // Called on this thread at every change of the foreground window or of
+    // the focus in any program (from the start-up sequence to the exit
+    // sequence): whether a program of higher rights is in front.
+    void ForegroundChanged();
+    // The tray icon's picture and tip for the state: typing on or off, a
+    // program of higher rights in front.
+    void UpdateTrayIcon();
+    bool HigherRightsInFront() const { return higherRightsInFront_; }
+
     void TrayIconDblClick();
     void actActivateExecute();
     void actShowKbdExecute();
@@ -123,6 +134,12 @@ private:
     bool exitSequenceRun_ = false;
     // wtsapi32, held while the session's notifications come to us.
     tk::UniqueModule sessionLibrary_;
+    std::optional<ForegroundWatch> foregroundWatch_;
+    // The window in front when last asked, its process, and whether its
+    // rights are higher than ours.
+    HWND rightsWindow_ = nullptr;
+    DWORD rightsProcess_ = 0;
+    bool higherRightsInFront_ = false;
 };
 
 extern TfrmMain* frmMain;
