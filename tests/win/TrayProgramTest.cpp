@@ -1,11 +1,15 @@
 // The tray program in-process (see ProgramTest.h): start, toggles, the menu,
 // the commands, second starts, the hot key, the end of a session.
+#include "common/Rights.h"
 #include "core/Texts.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherProgram.h"
 #include "tests/win/OtherRights.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "toolkit/Application.h"
+#include "toolkit/Dpi.h"
+#include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
@@ -792,6 +796,289 @@ TEST_F(TrayProgramTest, AStartBesideAnInstanceOfOtherRightsSaysSoAndStartsNothin
         start.join();
         EXPECT_EQ(code, 0);
     }
+}
+
+// A notification in the old format, as a shell that refused version 4 sends
+// it: the event in lParam, the icon's id in wParam, no point.
+void SendToTrayInOldFormat(UINT event, WPARAM id = tk::TrayIcon::kIconId) {
+    SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, id, event);
+    testing::PumpMessages();
+}
+
+// A notification area that takes the icon but not NOTIFYICON_VERSION_4.
+BOOL RefuseVersion4(DWORD action, NOTIFYICONDATAW* data) {
+    return action == NIM_SETVERSION ? FALSE : Shell_NotifyIconW(action, data);
+}
+
+TEST_F(TrayProgramTest, WhereTheShellRefusesVersion4TheIconAnswersTheOldFormat) {
+    struct Case {
+        const char* Name;
+        std::vector<UINT> Events;
+        int Toggles;
+        int Menus;
+    };
+    const Case cases[] = {
+        {"a single click", {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}, 0, 0},
+        {"a double click", {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP}, 1, 0},
+        {"a right click", {WM_MOUSEMOVE, WM_RBUTTONDOWN, WM_RBUTTONUP}, 0, 1},
+        {"a right click that a WM_CONTEXTMENU follows after all", {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU}, 0,
+         1},
+    };
+    const auto previous = tk::ReplaceNotifyIconFunction(RefuseVersion4);
+    Start();
+    ASSERT_TRUE(frmMain->TrayIcon.Added());
+    EXPECT_FALSE(frmMain->TrayIcon.Version4());
+    // The old format gives no point: the menu opens at the pointer.
+    SetCursorPos(230, 170);
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, MenuWatch::Look);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Calls();
+        MenuWatch::Opened = 0;
+        MenuWatch::FirstItemSelected = true;
+        for (UINT event : c.Events) SendToTrayInOldFormat(event);
+        EXPECT_EQ(Calls().size(), static_cast<size_t>(c.Toggles)) << "toggles";
+        EXPECT_EQ(MenuWatch::Opened, c.Menus) << "menus";
+        if (c.Menus == 0) continue;
+        EXPECT_EQ(MenuWatch::Place.left, pointer.x);
+        EXPECT_EQ(MenuWatch::Place.top, pointer.y);
+        EXPECT_FALSE(MenuWatch::FirstItemSelected) << "opened as from the mouse";
+    }
+    {
+        SCOPED_TRACE("version 4's form of a double click and a right click");
+        Calls();
+        MenuWatch::Opened = 0;
+        for (UINT event : {WM_LBUTTONDBLCLK, WM_RBUTTONUP, WM_CONTEXTMENU}) SendToTray(event, {200, 150});
+        EXPECT_EQ(Calls(), Lines{});
+        EXPECT_EQ(MenuWatch::Opened, 0);
+    }
+    KillTimer(nullptr, timer);
+    Stop();
+    tk::ReplaceNotifyIconFunction(previous);
+}
+
+// No check can tell who sent a notification; one that names another icon
+// (an accident) is left alone in either format.
+TEST_F(TrayProgramTest, ANotificationNamingAnotherIconDoesNothing) {
+    const auto previous = tk::ReplaceNotifyIconFunction(nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 20, MenuWatch::Look);
+    for (const bool version4 : {true, false}) {
+        SCOPED_TRACE(version4 ? "version 4" : "the old format");
+        tk::ReplaceNotifyIconFunction(version4 ? nullptr : RefuseVersion4);
+        WriteSettings("[Options]\r\nStarts=1\r\nActivated=1\r\n");
+        Start();
+        ASSERT_EQ(frmMain->TrayIcon.Version4(), version4);
+        auto send = [&](UINT event, UINT id) {
+            if (version4)
+                SendMessageW(frmMain->TrayIcon.Handle(), tk::TrayIcon::kCallbackMessage, MAKEWPARAM(200, 150),
+                             MAKELPARAM(event, id));
+            else
+                SendToTrayInOldFormat(event, id);
+            testing::PumpMessages();
+        };
+        const std::vector<UINT> doubleClick = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+        const std::vector<UINT> rightClick = {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_CONTEXTMENU};
+        for (const UINT id : {0u, 2u, 0x101u}) {
+            SCOPED_TRACE(::testing::Message() << "id " << id);
+            Calls();
+            MenuWatch::Opened = 0;
+            for (const auto* events : {&doubleClick, &rightClick})
+                for (UINT event : *events) send(event, id);
+            EXPECT_EQ(Calls(), Lines{});
+            EXPECT_EQ(MenuWatch::Opened, 0);
+        }
+        SCOPED_TRACE("our own id");
+        MenuWatch::Opened = 0;
+        for (const auto* events : {&doubleClick, &rightClick})
+            for (UINT event : *events) send(event, tk::TrayIcon::kIconId);
+        EXPECT_EQ(Calls(), Lines{"HookOff"});
+        EXPECT_EQ(MenuWatch::Opened, 1);
+        Stop();
+    }
+    KillTimer(nullptr, timer);
+    tk::ReplaceNotifyIconFunction(previous);
+}
+
+// The width of an icon's picture.
+int IconWidth(HICON icon) {
+    ICONINFO info = {};
+    if (!icon || !GetIconInfo(icon, &info)) return 0;
+    BITMAP bitmap = {};
+    GetObjectW(info.hbmColor ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+    if (info.hbmColor) DeleteObject(info.hbmColor);
+    if (info.hbmMask) DeleteObject(info.hbmMask);
+    return bitmap.bmWidth;
+}
+
+// The shell wants the pictures at the primary monitor's scale, which may
+// have changed while it was away or before it came up: every add brings them
+// at today's size, whatever told us (Wine gives one DPI to every process, so
+// the test stands in for the primary monitor).
+TEST_F(TrayProgramTest, EveryAddBringsThePicturesDrawnForThePrimaryMonitorsDpi) {
+    static UINT primaryDpi = 96;
+    static int addedIconWidth = 0;  // of the last whole add or modify the shell took
+    const auto previousDpi = tk::ReplacePrimaryDpiFunction([] { return primaryDpi; });
+    const auto previous = tk::ReplaceNotifyIconFunction([](DWORD action, NOTIFYICONDATAW* data) -> BOOL {
+        const BOOL taken = FlakyShell::Notify(action, data);
+        if (taken && (action == NIM_ADD || action == NIM_MODIFY) && (data->uFlags & NIF_MESSAGE))
+            addedIconWidth = IconWidth(data->hIcon);
+        return taken;
+    });
+    const UINT interval = std::exchange(tk::TrayIcon::RetryInterval, 20);
+    auto sizeAt = [](UINT dpi) { return tk::SystemMetric(SM_CXSMICON, dpi); };
+    ASSERT_NE(sizeAt(96), sizeAt(144));
+    ASSERT_NE(sizeAt(144), sizeAt(192));
+    struct Case {
+        const char* Name;
+        bool IconLost;  // Explorer restarted; else a new taskbar that kept it
+        int FailedAdds;
+    };
+    constexpr Case cases[] = {
+        {"Explorer restarted", true, 0},
+        {"a new taskbar that kept the icon", false, 0},
+        {"a retry's add", false, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        primaryDpi = 96;
+        FlakyShell::AddsToFail = c.FailedAdds;
+        FlakyShell::AddsAnyway = false;
+        addedIconWidth = 0;
+        Start();
+        if (c.FailedAdds > 0) {
+            // The scale changed before the notification area came up.
+            EXPECT_FALSE(frmMain->TrayIcon.Added());
+            primaryDpi = 192;
+            ASSERT_TRUE(PumpUntil([] { return frmMain->TrayIcon.Added(); }));
+        } else {
+            ASSERT_TRUE(frmMain->TrayIcon.Added());
+            EXPECT_EQ(addedIconWidth, sizeAt(96));
+            NOTIFYICONDATAW data = {};
+            data.cbSize = sizeof data;
+            data.hWnd = frmMain->TrayIcon.Handle();
+            data.uID = tk::TrayIcon::kIconId;
+            if (c.IconLost) {
+                ASSERT_TRUE(Shell_NotifyIconW(NIM_DELETE, &data));
+            }
+            primaryDpi = 192;
+            SendMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+            ASSERT_TRUE(frmMain->TrayIcon.Added());
+        }
+        EXPECT_EQ(frmMain->ImageListIcons.Width(), sizeAt(192));
+        EXPECT_EQ(frmMain->ImageListIcons.Count(), 2);
+        EXPECT_EQ(addedIconWidth, sizeAt(192)) << "the picture the add carried";
+
+        // The scale's own message is still taken up.
+        SendMessageW(frmMain->TrayIcon.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144), 0);
+        EXPECT_EQ(frmMain->ImageListIcons.Width(), sizeAt(144));
+        Stop();
+    }
+    tk::TrayIcon::RetryInterval = interval;
+    tk::ReplaceNotifyIconFunction(previous);
+    tk::ReplacePrimaryDpiFunction(previousDpi);
+}
+
+// The process the stand-in for the check of rights calls higher.
+DWORD g_higherProcess = 0;
+bool StandInForRights(HWND window) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    return process != 0 && process == g_higherProcess;
+}
+
+TEST(HigherRights, NeitherOurOwnWindowsNorNoneNorAProgramOfOurRightsAreHigher) {
+    EXPECT_FALSE(RunsWithHigherRights(nullptr));
+    EXPECT_FALSE(RunsWithHigherRights(GetDesktopWindow())) << "explorer, of our rights under Wine";
+    testing::Recorder recorder;
+    EXPECT_FALSE(RunsWithHigherRights(recorder.Window()));
+    testing::TempFolder outputs;
+    testing::OtherProgram other = testing::TypingTarget(L"Program of our rights", outputs.Path() + L"typed.txt");
+    ASSERT_NE(other.Window(), nullptr);
+    EXPECT_FALSE(RunsWithHigherRights(other.Window()));
+    // The stand-in is asked in its place, and the real check comes back.
+    g_higherProcess = GetCurrentProcessId();
+    const auto previous = ReplaceHigherRightsCheck(StandInForRights);
+    EXPECT_TRUE(RunsWithHigherRights(recorder.Window()));
+    ReplaceHigherRightsCheck(previous);
+    EXPECT_FALSE(RunsWithHigherRights(recorder.Window()));
+}
+
+// While a program of higher rights is in front, Windows keeps its keys from
+// the hook: the icon is grey and its tip says why, learned from the changes
+// of the foreground and the focus. Typing itself stays on.
+TEST_F(TrayProgramTest, AProgramOfHigherRightsInFrontGreysTheIconAndItsTipSaysWhy) {
+    // Two other programs, each putting the focus on its edit box when in
+    // front (Wine raises focus events only, not foreground ones); the
+    // stand-in for the check calls the first one's rights higher.
+    testing::TempFolder outputs;
+    testing::OtherProgram higher = testing::TypingTarget(L"Program of higher rights", outputs.Path() + L"1.txt");
+    ASSERT_NE(higher.Window(), nullptr);
+    testing::OtherProgram equal = testing::TypingTarget(L"Program of our rights", outputs.Path() + L"2.txt");
+    ASSERT_NE(equal.Window(), nullptr);
+    auto bringToFront = [](const testing::OtherProgram& program) {
+        testing::MoveForeground(program.Window(), [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == program.Window() && GetGUIThreadInfo(program.ThreadId(), &info) &&
+                   info.hwndFocus && GetParent(info.hwndFocus) == program.Window();
+        });
+    };
+    GetWindowThreadProcessId(higher.Window(), &g_higherProcess);
+    const auto previous = ReplaceHigherRightsCheck(StandInForRights);
+
+    struct Case {
+        const char* Language;
+        const wchar_t* Tip;
+    };
+    const Case cases[] = {
+        {"en", L"Marksmith cannot type into programs running as administrator"},
+        {"ru", L"Marksmith не может печатать в программах, запущенных от имени администратора"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Language);
+        auto expectShown = [&](int picture, const wchar_t* tip) {
+            EXPECT_TRUE(PumpUntil(
+                [&] { return frmMain->TrayIcon.ImageIndex() == picture && frmMain->TrayIcon.Hint() == tip; }))
+                << "picture " << frmMain->TrayIcon.ImageIndex() << ", tip " << tk::Narrow(frmMain->TrayIcon.Hint());
+        };
+        bringToFront(higher);
+        WriteSettings(std::string("[Options]\r\nStarts=1\r\nActivated=1\r\nLanguage=") + c.Language + "\r\n");
+        Calls();
+        Start();
+        {
+            SCOPED_TRACE("in front at the start");
+            EXPECT_EQ(frmMain->TrayIcon.ImageIndex(), 1);
+            EXPECT_EQ(frmMain->TrayIcon.Hint(), c.Tip);
+        }
+        EXPECT_EQ(Calls(), Lines{"HookOn"}) << "typing stays on";
+        {
+            SCOPED_TRACE("a program of our rights in front");
+            bringToFront(equal);
+            expectShown(0, texts::kProductName);
+        }
+        {
+            SCOPED_TRACE("in front again");
+            bringToFront(higher);
+            expectShown(1, c.Tip);
+        }
+        {
+            SCOPED_TRACE("typing off and on again while it is in front");
+            SendToTray(WM_LBUTTONDBLCLK);
+            expectShown(1, texts::kProductName);
+            SendToTray(WM_LBUTTONDBLCLK);
+            expectShown(1, c.Tip);
+            EXPECT_EQ(Calls(), (Lines{"HookOff", "HookOn"}));
+        }
+        {
+            SCOPED_TRACE("gone from the front");
+            bringToFront(equal);
+            expectShown(0, texts::kProductName);
+        }
+        Stop();
+    }
+    ReplaceHigherRightsCheck(previous);
 }
 
 // The error box as the user sees it: caption and text read from the window.
