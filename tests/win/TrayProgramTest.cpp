@@ -1025,6 +1025,9 @@ TEST_F(TrayProgramTest, AProgramOfHigherRightsInFrontGreysTheIconAndItsTipSaysWh
                    info.hwndFocus && GetParent(info.hwndFocus) == program.Window();
         });
     };
+    // Each takes the foreground itself a moment after its window exists:
+    // that is over once a move to the front has held.
+    bringToFront(equal);
     GetWindowThreadProcessId(higher.Window(), &g_higherProcess);
     const auto previous = ReplaceHigherRightsCheck(StandInForRights);
 
@@ -1047,6 +1050,7 @@ TEST_F(TrayProgramTest, AProgramOfHigherRightsInFrontGreysTheIconAndItsTipSaysWh
         WriteSettings(std::string("[Options]\r\nStarts=1\r\nActivated=1\r\nLanguage=") + c.Language + "\r\n");
         Calls();
         Start();
+        ASSERT_EQ(GetForegroundWindow(), higher.Window());
         {
             SCOPED_TRACE("in front at the start");
             EXPECT_EQ(frmMain->TrayIcon.ImageIndex(), 1);
