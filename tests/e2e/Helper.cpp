@@ -53,6 +53,17 @@
 //   helper opacity CLASS    waits (at most 20 s) for a visible top-level window
 //                           of that class and prints its layered opacity (0 to
 //                           255; 255 for a window that is not layered)
+//   helper old-tray FILE    a notification area of the old kind, as some
+//                           replacements of Explorer's are: a window of the
+//                           shell's tray class, found before Wine's own, that
+//                           takes icons but refuses NOTIFYICON_VERSION_4; it
+//                           creates FILE once its window is there and writes
+//                           "WINDOW ID MESSAGE" of the first icon added to it
+//   helper old-click WINDOW ID MESSAGE right|double|right-other
+//                           sends the old format's notifications of a right
+//                           click or a double click on that icon (the event in
+//                           lParam, the id in wParam), as such a shell does;
+//                           right-other names the id plus one
 //   helper foreground       prints the class and the title of the foreground
 //                           window, empty when there is none
 //   helper no-mutex NAME    waits (at most 20 s) until no mutex of that name
@@ -95,6 +106,7 @@
 #include <windows.h>
 // After windows.h, which they need.
 #include <oleacc.h>
+#include <shellapi.h>
 #include <sddl.h>
 #include <tlhelp32.h>
 
@@ -741,6 +753,66 @@ int HoldHotKey(UINT modifiers, UINT vk, const wchar_t* file) {
     return 0;
 }
 
+
+// What Wine's Shell_NotifyIconW sends the tray window in WM_COPYDATA: the
+// action in dwData and, first in the data, these fields.
+struct NotifyDataStart {
+    LONG Window;
+    UINT Id;
+    UINT Flags;
+    UINT CallbackMessage;
+};
+
+std::wstring g_oldTrayFile;
+
+LRESULT CALLBACK OldTrayProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcW(window, message, wParam, lParam);
+    const auto* copy = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+    if (!copy || copy->cbData < sizeof(NotifyDataStart)) return FALSE;
+    const auto* data = static_cast<const NotifyDataStart*>(copy->lpData);
+    switch (copy->dwData) {
+        case NIM_ADD:
+            if (data->Flags & NIF_MESSAGE)
+                WriteFileAtomically(g_oldTrayFile, std::to_string(data->Window) + " " + std::to_string(data->Id) +
+                                                       " " + std::to_string(data->CallbackMessage) + "\n");
+            return TRUE;
+        case NIM_MODIFY:
+        case NIM_DELETE:
+            return TRUE;
+        default:  // NIM_SETVERSION among them
+            return FALSE;
+    }
+}
+
+int RunOldTray(const wchar_t* file) {
+    g_oldTrayFile = file;
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = OldTrayProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"Shell_TrayWnd";
+    RegisterClassW(&windowClass);
+    // Topmost, as a taskbar is: Wine's shell looks for the first window of
+    // the class in the z-order, and the newest topmost one comes first.
+    if (!CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, windowClass.lpszClassName, L"", WS_POPUP, 0, 0, 1, 1,
+                         nullptr, nullptr, windowClass.hInstance, nullptr))
+        return 1;
+    WriteFileAtomically(file, "");
+    return RunMessageLoop();
+}
+
+int SendOldClick(HWND window, UINT id, UINT message, const std::wstring& what) {
+    std::vector<UINT> events;
+    if (what == L"right" || what == L"right-other")
+        events = {WM_RBUTTONDOWN, WM_RBUTTONUP};
+    else if (what == L"double")
+        events = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
+    else
+        return 64;
+    if (what == L"right-other") ++id;
+    for (UINT event : events)
+        if (!SendNotifyMessageW(window, message, id, event)) return 1;
+    return 0;
+}
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -765,6 +837,10 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"gone" && argc > 2) return WaitGone(argv[2]);
     if (command == L"opacity" && argc > 2) return PrintOpacity(argv[2]);
     if (command == L"foreground") return PrintForeground();
+    if (command == L"old-tray" && argc > 2) return RunOldTray(argv[2]);
+    if (command == L"old-click" && argc > 5)
+        return SendOldClick(reinterpret_cast<HWND>(static_cast<intptr_t>(std::wcstol(argv[2], nullptr, 10))),
+                            std::wcstoul(argv[3], nullptr, 10), std::wcstoul(argv[4], nullptr, 10), argv[5]);
     if (command == L"no-mutex" && argc > 2) return WaitUntilNoMutex(argv[2]);
     if (command == L"processes" && argc > 2) return PrintProcesses(argv[2]);
     if (command == L"version" && argc > 2) return PrintVersion(argv[2]);
@@ -782,7 +858,7 @@ int wmain(int argc, wchar_t** argv) {
         return HoldHotKey(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10), argv[4]);
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
-               "foreground | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
+               "foreground | old-tray FILE | old-click WINDOW ID MESSAGE right|double|right-other | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | tray-icons | tray-icon | client CLASS | dpi | end-session REASON | hold-mutex NAME FILE | "
                "hold-hot-key MODIFIERS VK FILE | accessible CLASS | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",

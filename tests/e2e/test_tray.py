@@ -225,6 +225,39 @@ def test_an_emptied_exclusion_list_is_taken_up_by_the_options(session):
     session.wait_exit(marksmith, "the running instance after /closeall")
 
 
+def test_a_shell_of_the_old_format_opens_the_menu_on_the_right_buttons_release(session):
+    """A notification area that refuses NOTIFYICON_VERSION_4 (the helper stands
+    in for one, found before Wine's own) speaks the old format: the right
+    button's release opens the menu at the pointer, a double click toggles."""
+    session.reset_settings()
+    session.write_settings("[Options]\nStarts=1\n")
+    icon_file = session.temp / "old-tray.txt"
+    tray = session.wine(session.helper, "old-tray", icon_file)
+    try:
+        e2e.wait_for("the old notification area", icon_file.exists)
+        marksmith = session.start_marksmith()
+        e2e.wait_for("the icon in the old notification area", lambda: icon_file.read_text().strip())
+        window, icon_id, message = icon_file.read_text().split()
+
+        def click(what):
+            if session.run_helper("old-click", window, icon_id, message, what)[0] != 0:
+                raise e2e.Failure(f"the old format's {what} click could not be sent")
+
+        click("double")
+        e2e.xdotool("mousemove", "300", "220")
+        click("right")
+        left, top, right, bottom = session.window("#32768")[1]
+        if (left, top) != (300, 220):
+            raise e2e.Failure(f"the menu opened at {(left, top)}, not at the pointer (300, 220)")
+        e2e.xdotool("mousemove", str(left + 30), str(bottom - 10), "click", "1")  # Exit, the last item
+        session.wait_exit(marksmith, "the main program after Exit")
+        if "Activated=0\r\n" not in settings_text(session):
+            raise e2e.Failure(f"the double click did not switch typing off: {settings_text(session)!r}")
+    finally:
+        tray.kill()
+        tray.wait()
+
+
 if __name__ == "__main__":
     e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running,
              test_closeall_with_none_running_leaves_nothing, test_hot_key_toggles_typing,
@@ -232,4 +265,5 @@ if __name__ == "__main__":
              test_a_double_click_toggles_and_a_single_click_does_nothing, test_start_without_a_usable_library,
              test_restart_manager_ends_it_in_good_order, test_taskkill_ends_it_in_good_order,
              test_ctrl_win_stands_in_for_a_win_letter_windows_keeps,
-             test_an_emptied_exclusion_list_is_taken_up_by_the_options)
+             test_an_emptied_exclusion_list_is_taken_up_by_the_options,
+             test_a_shell_of_the_old_format_opens_the_menu_on_the_right_buttons_release)
