@@ -82,6 +82,7 @@ WINDOWS_7 = {
         DefSubclassProc ImageList_Add ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_GetIcon
         RemoveWindowSubclass SetWindowSubclass
     """,
+    "advapi32.dll": "GetSidSubAuthority GetSidSubAuthorityCount GetTokenInformation IsValidSid OpenProcessToken",
     "shell32.dll": "ShellExecuteExW Shell_NotifyIconW",
     "ole32.dll": "CoInitializeEx CoUninitialize",
     "oleaut32.dll": "SysAllocStringLen",
