@@ -58,6 +58,7 @@ constexpr Table kEnglish{
     .NullCharacter = L"U+0000 is not a character",
     .SeveralCharacters = L"more than one character in a field",
     .TooManyFields = L"more than three fields",
+    .KeepLayoutAltGr = kKeepLayoutAltGr,
 };
 
 constexpr Table kRussian{
@@ -123,6 +124,7 @@ constexpr Table kRussian{
     .NullCharacter = L"U+0000 — не символ",
     .SeveralCharacters = L"больше одного символа в поле",
     .TooManyFields = L"больше трёх полей",
+    .KeepLayoutAltGr = L"Оставить символы AltGr моей раскладки",
 };
 
 // The pattern with %1 to %4 replaced; any other character as it is.
