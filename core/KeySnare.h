@@ -22,6 +22,9 @@ inline constexpr std::uint32_t kVkMask = 0xE8;
 // the character for the same Shift state the hook decided on, even when the
 // key came and went before the report is handled.
 inline constexpr std::uint32_t kReportShiftBit = 1u << 28;
+// Another reserved bit: the key was left to the keyboard layout's own AltGr
+// character, so the main program types nothing for it.
+inline constexpr std::uint32_t kReportLeftToLayoutBit = 1u << 27;
 
 // dwExtraInfo of the events Marksmith injects itself: the hook lets them pass.
 inline constexpr std::uintptr_t kOurInputMark = 0x4B534E52;  // "KSNR"
@@ -42,6 +45,7 @@ struct KeyDecision {
     bool Swallow = false;         // keep it from the application
     bool MaskThenRelease = false;  // swallow, then inject the mask key and this release
     bool ReleaseAgain = false;     // let it pass, then inject this key's release
+    bool LeftToLayout = false;     // reported, passed: the keyboard layout's own AltGr character
 };
 
 // Which keys carry a character, for each Shift state: one bit per key name
@@ -77,6 +81,14 @@ char LayoutKeyName(std::uint32_t vk, std::uint32_t scanCode, bool extended);
 bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift);
 bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift, const LayoutKeys& keys);
 
+// Whether Marksmith leaves a press of the key to the keyboard layout: the
+// setting is on, the control key is AltGr (other control keys are no
+// layout's AltGr), the layout gives the key a character with AltGr in this
+// Shift state, and layout.txt does not name it there.
+constexpr bool LeavesToLayout(bool keepLayoutAltGr, std::uint8_t controlKey, bool layoutGives, bool fileNames) {
+    return keepLayoutAltGr && controlKey == kVkRMenu && layoutGives && !fileNames;
+}
+
 constexpr bool IsAltOrWin(std::uint32_t vk) {
     return vk == kVkLMenu || vk == kVkRMenu || vk == kVkLWin || vk == kVkRWin;
 }
@@ -92,6 +104,13 @@ constexpr bool IsAltOrWin(std::uint32_t vk) {
 //   bool CarriesCharacter(char name, bool shift)
 //                              the layout in force gives the key a character
 //                              for this Shift state
+// and, if it keeps the keyboard layout's own AltGr characters (else none is kept):
+//   bool KeepLayoutAltGr()     the setting is on
+//   bool FileNames(char name, bool shift)
+//                              layout.txt names the key in this Shift state
+//   bool LayoutTakes(std::uint32_t scanCode, bool shift)
+//                              the keyboard layout in use where the user
+//                              types gives the key a character with AltGr
 class KeySnareLogic {
 public:
     template <typename Environment>
@@ -130,9 +149,14 @@ public:
         KeyDecision decision;
         if (controlHeld_ && on && !environment.ForegroundExcluded() && environment.ReceptorAlive()) {
             decision.Report = true;
-            if (Acts(vk, event, shift_[0] || shift_[1], environment)) {
-                swallowed_[vk] = true;
-                swallowedSinceControlDown_ = true;
+            const bool shift = shift_[0] || shift_[1];
+            if (Acts(vk, event, shift, environment)) {
+                if (LeftToLayout(vk, event, shift, environment)) {
+                    decision.LeftToLayout = true;
+                } else {
+                    swallowed_[vk] = true;
+                    swallowedSinceControlDown_ = true;
+                }
             }
         }
         // A key swallowed on its press stays swallowed until its release, even
@@ -153,6 +177,23 @@ private:
             return name != 0 && environment.CarriesCharacter(name, shift);
         } else {
             return ActsOnKey(vk, event.ScanCode, event.Extended, shift);
+        }
+    }
+
+    // Asked only for a key Marksmith would take, the costliest question last.
+    template <typename Environment>
+    bool LeftToLayout(std::uint32_t vk, const KeyEvent& event, bool shift, Environment& environment) const {
+        if constexpr (requires {
+                          environment.KeepLayoutAltGr();
+                          environment.FileNames(char{}, bool{});
+                          environment.LayoutTakes(std::uint32_t{}, bool{});
+                      }) {
+            // LeavesToLayout, each question asked only when the answer matters.
+            const char name = LayoutKeyName(vk, event.ScanCode, event.Extended);
+            if (name == 0 || controlKey_ != kVkRMenu || !environment.KeepLayoutAltGr()) return false;
+            return !environment.FileNames(name, shift) && environment.LayoutTakes(event.ScanCode, shift);
+        } else {
+            return false;
         }
     }
 

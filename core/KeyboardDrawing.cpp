@@ -175,13 +175,15 @@ Canvas DrawKeyboard(const PictureScale& s, const KeyboardContent& content, Glyph
             const int top = shift ? s(key.Top() + 2) : middle;
             const int bottom = shift ? middle : s(key.Bottom() - 1);
             const std::u32string_view text(&ch, 1);
+            // The keyboard layout's own character, which Marksmith leaves to it: grey.
+            const bool kept = shift ? shown.ShiftKept : shown.PlainKept;
             if (DrawsAsMark(ch))
                 painter.Character(glyphs.Rasterise(text, s(kMarkSize), false), left, right, top, bottom,
-                                  std::nullopt, colours::kGreen);
+                                  std::nullopt, kept ? colours::kMuted : colours::kGreen);
             else
                 painter.Character(glyphs.Rasterise(text, s(kCharacterSize), false), left, right, top, bottom,
                                   s((shift ? key.Top() + kRowHeight / 2 : key.Bottom() - 1) - 4),
-                                  colours::kBlue);
+                                  kept ? colours::kMuted : colours::kBlue);
         }
     }
     return canvas;

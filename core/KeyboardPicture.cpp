@@ -53,7 +53,9 @@ KeyboardContent DefaultKeyboardContent() {
 KeyCharacters CharactersOf(const KeyboardContent& content, char key) {
     for (const KeyCharacters& entry : content.Characters) {
         if (entry.Key != key) continue;
-        return {key, IsScalarValue(entry.Shift) ? entry.Shift : 0, IsScalarValue(entry.Plain) ? entry.Plain : 0};
+        const bool shift = IsScalarValue(entry.Shift) && entry.Shift, plain = IsScalarValue(entry.Plain) && entry.Plain;
+        return {key, shift ? entry.Shift : 0, plain ? entry.Plain : 0, shift && entry.ShiftKept,
+                plain && entry.PlainKept};
     }
     return {key, 0, 0};
 }

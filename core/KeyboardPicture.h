@@ -48,10 +48,14 @@ struct PictureKey {
 
 // The characters a key shows: with Shift at its top right, without at its
 // bottom right; 0 for none. Any Unicode scalar value; anything else is none.
+// A character the keyboard layout keeps for itself (its own AltGr character,
+// which Marksmith leaves to it) is drawn in grey.
 struct KeyCharacters {
     char Key;  // the key's one-character name, as in the character tables
     char32_t Shift;
     char32_t Plain;
+    bool ShiftKept = false;
+    bool PlainKept = false;
     bool operator==(const KeyCharacters&) const = default;
 };
 

@@ -152,6 +152,8 @@ LayoutFileResult ReadLayoutFile(std::string_view bytes) {
         }
         if (parsed.Fields >= 1) result.Layout.Set(parsed.Key, false, parsed.Plain);
         if (parsed.Fields >= 2) result.Layout.Set(parsed.Key, true, parsed.Shift);
+        if (parsed.Fields >= 1) result.Named.Add(parsed.Key, false);
+        if (parsed.Fields >= 2) result.Named.Add(parsed.Key, true);
     }
     return result;
 }

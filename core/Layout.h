@@ -13,6 +13,7 @@
 // key and Shift state the later wins.
 #pragma once
 
+#include "KeySnare.h"
 #include "LayoutTable.h"
 
 #include <cstddef>
@@ -45,6 +46,10 @@ enum class LayoutFileStatus : std::uint8_t {
 struct LayoutFileResult {
     LayoutFileStatus Status = LayoutFileStatus::Read;
     LayoutTable Layout;  // meaningful when Read
+    // The keys and Shift states the file's good lines name: the user's
+    // explicit wish, which the keyboard layout's own AltGr characters never
+    // override.
+    LayoutKeys Named;
     int SkippedLines = 0;
     int FirstBadLine = 0;  // 1-based; 0: none (for NotUtf8, the line of the first bad byte)
     LayoutProblem FirstProblem = LayoutProblem::None;

@@ -84,6 +84,47 @@ constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable&
     return true;
 }
 
+// After the layout, in the same section and under its generation: the
+// keyboard layout's own AltGr characters on the keys Marksmith leaves to it,
+// which the picture shows in their place. A part of its own with its own
+// magic and size, so that a reader of the layout alone still finds it where
+// it was, and a reader of both finds none in a section made by a program
+// that publishes the layout alone.
+inline constexpr std::uint32_t kLeftToLayoutMagic = 0x4B4C534D;  // "MSLK"
+
+struct PublishedLeftToLayout {
+    std::uint32_t Magic;
+    std::uint32_t Size;  // sizeof(PublishedLeftToLayout)
+    std::uint32_t Plain[kLayoutKeyCount];
+    std::uint32_t Shift[kLayoutKeyCount];
+};
+
+struct PublishedSection {
+    PublishedLayout Layout;
+    PublishedLeftToLayout LeftToLayout;
+};
+
+// As TableFromPublished, for the keys left to the keyboard layout.
+constexpr bool TableFromPublished(const PublishedLeftToLayout& published, LayoutTable& table) {
+    if (published.Magic != kLeftToLayoutMagic || published.Size != sizeof(PublishedLeftToLayout)) return false;
+    table = {};
+    for (int i = 0; i < kLayoutKeyCount; ++i) {
+        const char key = static_cast<char>(kFirstLayoutKey + i);
+        table.Set(key, false, published.Plain[i]);
+        table.Set(key, true, published.Shift[i]);
+    }
+    return true;
+}
+
+constexpr void PublishTable(const LayoutTable& table, PublishedLeftToLayout& out) {
+    out.Magic = kLeftToLayoutMagic;
+    out.Size = sizeof(PublishedLeftToLayout);
+    for (int i = 0; i < kLayoutKeyCount; ++i) {
+        out.Plain[i] = table.Plain[i];
+        out.Shift[i] = table.Shift[i];
+    }
+}
+
 constexpr void PublishTable(const LayoutTable& table, PublishedLayout& out) {
     out.Magic = kLayoutSectionMagic;
     out.Size = sizeof(PublishedLayout);

@@ -22,16 +22,18 @@ void LoadMainSettings(IniStore& store, MainSettings& settings) {
     settings.Activated = ReadBool(store, kActivated);
     settings.MinAlphaValue = ReadInt(store, kMinAlphaValue);
     settings.Delivery = ReadInt(store, kDelivery);
+    settings.KeepLayoutAltGr = ReadBool(store, kKeepLayoutAltGr);
 }
 
 bool SaveMainSettings(IniStore& store, const MainSettings& settings) {
     // The order fixes the layout of a file created by the first save:
-    // Options (MainKey, HotKeyLetter, Starts, Activated), then Keyboard.
+    // Options (MainKey, HotKeyLetter, Starts, Activated, KeepLayoutAltGr), then Keyboard.
     return WriteInt(store, kMainKey, settings.MainKey) &&
            WriteInt(store, kHotKeyLetter, settings.HotKeyLetter) &&
            WriteInt(store, kStarts, settings.Starts) &&
            WriteInt(store, kMinAlphaValue, settings.MinAlphaValue) &&
-           WriteBool(store, kActivated, settings.Activated);
+           WriteBool(store, kActivated, settings.Activated) &&
+           WriteBool(store, kKeepLayoutAltGr, settings.KeepLayoutAltGr);
 }
 
 WindowSettings LoadWindowSettings(IniStore& store) {

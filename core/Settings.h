@@ -24,6 +24,9 @@ inline constexpr SettingKey kHotKeyLetter{"Options", "HotKeyLetter", 90};
 inline constexpr SettingKey kStarts{"Options", "Starts", 0};
 inline constexpr SettingKey kActivated{"Options", "Activated", 1};
 inline constexpr SettingKey kMinAlphaValue{"Keyboard", "MinAlphaValue", 50};
+// Whether the keys to which the user's keyboard layout gives a character with
+// AltGr stay the layout's while AltGr is the control key.
+inline constexpr SettingKey kKeepLayoutAltGr{"Options", "KeepLayoutAltGr", 1};
 // How characters reach their target (core/Delivery.h); read, never written.
 inline constexpr SettingKey kDelivery{"Options", "Delivery", 0};
 // The interface's language as text, "en" or "ru" (core/Language.h); read at
@@ -69,6 +72,7 @@ struct MainSettings {
     bool Activated = false;
     std::int32_t MinAlphaValue = 0;
     std::int32_t Delivery = 0;  // read at start only: a save never writes it
+    bool KeepLayoutAltGr = false;
 };
 
 void LoadMainSettings(IniStore& store, MainSettings& settings);

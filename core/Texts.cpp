@@ -59,6 +59,7 @@ constexpr Table kEnglish{
     .SeveralCharacters = L"more than one character in a field",
     .TooManyFields = L"more than three fields",
     .HigherRightsInFront = L"Marksmith cannot type into programs running as administrator",
+    .KeepLayoutAltGr = kKeepLayoutAltGr,
 };
 
 constexpr Table kRussian{
@@ -125,6 +126,7 @@ constexpr Table kRussian{
     .SeveralCharacters = L"больше одного символа в поле",
     .TooManyFields = L"больше трёх полей",
     .HigherRightsInFront = L"Marksmith не может печатать в программах, запущенных от имени администратора",
+    .KeepLayoutAltGr = L"Оставить символы AltGr моей раскладки",
 };
 
 // The pattern with %1 to %4 replaced; any other character as it is.

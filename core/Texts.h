@@ -33,6 +33,7 @@ inline constexpr wchar_t kRestartApps[] =
     L"them.";
 inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
 inline constexpr wchar_t kEditLayout[] = L"Edit Layout...";
+inline constexpr wchar_t kKeepLayoutAltGr[] = L"Keep the AltGr characters of my keyboard layout";
 
 // The About dialog.
 inline constexpr wchar_t kAboutCaption[] = L"About Marksmith";
@@ -119,6 +120,8 @@ struct Table {
     // The tray icon's tip while a program of higher rights is in front,
     // whose keys Windows keeps from our hook.
     const wchar_t* HigherRightsInFront;
+    // The options dialog's check box for the keyboard layout's own AltGr characters.
+    const wchar_t* KeepLayoutAltGr;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -169,6 +172,7 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::SeveralCharacters,
     &Table::TooManyFields,
     &Table::HigherRightsInFront,
+    &Table::KeepLayoutAltGr,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");

@@ -13,13 +13,23 @@ namespace marksmith::crib {
 namespace {
 
 // A copy of the section taken while no write was under way; false when there
-// is none, it is too small to be ours, or it never held still.
-bool ReadPublishedLayout(LayoutTable& table) {
+// is none, it is too small to be ours, or it never held still. The keys left
+// to the keyboard layout come with it when the section holds them (a
+// section of a program that publishes the layout alone does not): none
+// otherwise.
+bool ReadPublishedLayout(LayoutTable& table, LayoutTable& leftToLayout) {
+    leftToLayout = {};
     tk::UniqueHandle section(OpenFileMappingA(FILE_MAP_READ, FALSE, kLayoutSectionName));
     if (!section) return false;
-    // A section smaller than the layout cannot be mapped at its size.
-    tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, sizeof(PublishedLayout)));
-    if (!tk::ViewHasPages(view.Get(), sizeof(PublishedLayout))) return false;
+    // A section smaller than the layout cannot be mapped at its size: the
+    // whole section first, else the layout alone.
+    size_t size = sizeof(PublishedSection);
+    tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, size));
+    if (!tk::ViewHasPages(view.Get(), size)) {
+        size = sizeof(PublishedLayout);
+        view.Reset(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, size));
+        if (!tk::ViewHasPages(view.Get(), size)) return false;
+    }
     const auto* shared = static_cast<const PublishedLayout*>(view.Get());
     const auto* generation = reinterpret_cast<const volatile LONG*>(&shared->Generation);
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -29,10 +39,14 @@ bool ReadPublishedLayout(LayoutTable& table) {
             continue;
         }
         MemoryBarrier();
-        PublishedLayout copy;
-        std::memcpy(&copy, shared, sizeof copy);
+        PublishedSection copy{};
+        std::memcpy(&copy, shared, size);
         MemoryBarrier();
-        if (*generation == before) return TableFromPublished(copy, table);
+        if (*generation != before) continue;
+        if (!TableFromPublished(copy.Layout, table)) return false;
+        if (size == sizeof(PublishedSection) && !TableFromPublished(copy.LeftToLayout, leftToLayout))
+            leftToLayout = {};
+        return true;
     }
     return false;
 }
@@ -53,11 +67,16 @@ KeyboardContent KeyboardContentToDraw() {
     // Changed in place, keys in the same order: the built-in layout published
     // gives DefaultKeyboardContent() itself, which the picture shows as KbdImg.
     KeyboardContent content = DefaultKeyboardContent();
-    LayoutTable table;
-    if (!ReadPublishedLayout(table)) return content;
+    LayoutTable table, leftToLayout;
+    if (!ReadPublishedLayout(table, leftToLayout)) return content;
     for (int i = 0; i < kLayoutKeyCount; ++i) {
         const char key = static_cast<char>(kFirstLayoutKey + i);
-        const KeyCharacters shown{key, table.Character(key, true), table.Character(key, false)};
+        KeyCharacters shown{key, table.Character(key, true), table.Character(key, false)};
+        // A key left to the keyboard layout gives the layout's character, in grey.
+        if (key != ' ') {
+            if (const char32_t kept = leftToLayout.Character(key, true)) shown.Shift = kept, shown.ShiftKept = true;
+            if (const char32_t kept = leftToLayout.Character(key, false)) shown.Plain = kept, shown.PlainKept = true;
+        }
         KeyCharacters* entry = nullptr;
         for (KeyCharacters& existing : content.Characters)
             if (existing.Key == key) entry = &existing;
@@ -65,7 +84,7 @@ KeyboardContent KeyboardContentToDraw() {
             if (key == ' ' && !(*entry == shown)) SetSpaceLegend(content, shown.Plain);
             *entry = shown;
         } else if (shown.Shift || shown.Plain) {
-            content.Characters.push_back({key, shown.Shift, shown.Plain});
+            content.Characters.push_back(shown);
         }
     }
     return content;

@@ -2,6 +2,7 @@
 // keyboard input never waits on the main program's user-interface thread
 // (Windows silently drops a hook that is slow to answer). The hook only
 // decides and posts; the main program does the rest.
+#include "common/KeyboardLayout.h"
 #include "common/SettingsFile.h"
 #include "core/Exclusions.h"
 #include "core/KeySnare.h"
@@ -60,6 +61,57 @@ bool CarriesCharacter(char name, bool shift) {
         if (g_layoutGeneration.load(std::memory_order_acquire) == generation || attempt == 3)
             return ((word >> (index % 64)) & 1) != 0;
     }
+}
+
+// Whether the keyboard layout's own AltGr characters stay the layout's, and
+// the keys layout.txt names, which stay ours (SetLayoutAltGr): off and none
+// until the main program says otherwise, so that one that knows nothing of
+// them keeps every key as before. The named keys are handed over as the
+// layout's keys are: two copies and a generation.
+std::atomic<bool> g_keepLayoutAltGr{false};
+std::atomic<std::uint64_t> g_namedKeys[2][2][2];  // [copy][shift][word]
+std::atomic<unsigned> g_namedGeneration{0};
+
+bool FileNames(char name, bool shift) {
+    const unsigned index = static_cast<unsigned char>(name) - 32u;
+    if (index >= 96) return false;
+    for (int attempt = 0;; ++attempt) {
+        const unsigned generation = g_namedGeneration.load(std::memory_order_acquire);
+        if (generation == 0) return false;
+        const std::uint64_t word = g_namedKeys[generation & 1][shift][index / 64].load(std::memory_order_acquire);
+        if (g_namedGeneration.load(std::memory_order_acquire) == generation || attempt == 3)
+            return ((word >> (index % 64)) & 1) != 0;
+    }
+}
+
+// Hook thread only: what each keyboard layout met so far gives with AltGr,
+// by scan code, worked out on its first AltGr key and never again. A
+// layout's tables do not change while it is loaded.
+struct LayoutAltGrEntry {
+    HKL Layout;
+    std::uint64_t ByScanCode[2][2];
+};
+LayoutAltGrEntry g_layoutAltGr[8];
+int g_layoutAltGrCount = 0, g_layoutAltGrNext = 0;
+
+// Whether the keyboard layout in use where the user types now gives the key
+// a character with AltGr: looked up at each press, so a switch of layout
+// counts from the next key on.
+bool LayoutTakes(std::uint32_t scanCode, bool shift) {
+    const HKL layout = marksmith::KeyboardLayoutInUse();
+    const LayoutAltGrEntry* found = nullptr;
+    for (int i = 0; i < g_layoutAltGrCount && !found; ++i)
+        if (g_layoutAltGr[i].Layout == layout) found = &g_layoutAltGr[i];
+    if (!found) {
+        const marksmith::LayoutAltGr probed = marksmith::ProbeLayoutAltGr(layout);
+        LayoutAltGrEntry& entry = g_layoutAltGr[g_layoutAltGrNext];
+        g_layoutAltGrNext = (g_layoutAltGrNext + 1) % 8;
+        if (g_layoutAltGrCount < 8) ++g_layoutAltGrCount;
+        entry.Layout = layout;
+        CopyMemory(entry.ByScanCode, probed.ByScanCode, sizeof entry.ByScanCode);
+        found = &entry;
+    }
+    return scanCode < 128 && ((found->ByScanCode[shift][scanCode / 64] >> (scanCode % 64)) & 1) != 0;
 }
 
 // Touched only on the hook thread.
@@ -194,12 +246,16 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
             bool ControlKeyDown() const { return GetAsyncKeyState(g_controlKey.load()) < 0; }
             bool ForegroundExcluded() const { return ::ForegroundExcluded(); }
             bool CarriesCharacter(char name, bool shift) const { return ::CarriesCharacter(name, shift); }
+            bool KeepLayoutAltGr() const { return g_keepLayoutAltGr.load(std::memory_order_relaxed); }
+            bool FileNames(char name, bool shift) const { return ::FileNames(name, shift); }
+            bool LayoutTakes(std::uint32_t scanCode, bool shift) const { return ::LayoutTakes(scanCode, shift); }
         } environment;
         const KeyDecision decision =
             g_logic.OnEvent(event, g_on.load(std::memory_order_relaxed), g_controlKey.load(), environment);
         if (decision.Report) {
             const LPARAM shift = g_logic.ShiftHeld() ? marksmith::kReportShiftBit : 0;
-            PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key) | shift);
+            const LPARAM left = decision.LeftToLayout ? marksmith::kReportLeftToLayoutBit : 0;
+            PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key) | shift | left);
         }
         if (decision.MaskThenRelease) InjectMaskedRelease(key);
         if (decision.ReleaseAgain) {
@@ -312,6 +368,27 @@ void WINAPI SetLayoutKeys(const char* plainKeys, const char* shiftKeys) {
         for (int word = 0; word < 2; ++word)
             g_layoutKeys[next & 1][shift][word].store(keys.Bits[shift][word], std::memory_order_release);
     g_layoutGeneration.store(next, std::memory_order_release);
+}
+
+// Whether the keys to which the keyboard layout in use gives a character
+// with AltGr stay the layout's while AltGr is the control key, and the keys
+// layout.txt names, which stay ours whatever the layout gives: for each
+// Shift state a NUL-ended string of key names (' ' for the space bar,
+// upper-case letters), a null string naming none. Called by the main program
+// from one thread; without this call every key of the layout is ours.
+void WINAPI SetLayoutAltGr(BOOL keep, const char* namedPlain, const char* namedShift) {
+    marksmith::LayoutKeys named;
+    const char* given[2] = {namedPlain, namedShift};
+    for (int shift = 0; shift < 2; ++shift)
+        for (const char* name = given[shift]; name && *name; ++name) named.Add(*name, shift != 0);
+    // 0 stays the mark of none handed over; the copy written is never the current one.
+    const unsigned current = g_namedGeneration.load();
+    const unsigned next = current + 1 == 0 ? 2 : current + 1;
+    for (int shift = 0; shift < 2; ++shift)
+        for (int word = 0; word < 2; ++word)
+            g_namedKeys[next & 1][shift][word].store(named.Bits[shift][word], std::memory_order_release);
+    g_namedGeneration.store(next, std::memory_order_release);
+    g_keepLayoutAltGr.store(keep != FALSE, std::memory_order_release);
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {

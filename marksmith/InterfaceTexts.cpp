@@ -34,6 +34,7 @@ void ApplyInterfaceTexts() {
     frmSettings->gbHotKey.SetCaption(text.EnablingHotKey);
     frmSettings->rgMainKey.SetCaption(text.ControlKey);
     frmSettings->txtRestartApp.SetText(text.RestartApps);
+    frmSettings->chkKeepLayoutAltGr.SetText(text.KeepLayoutAltGr);
     std::vector<std::wstring> items;
     for (const ControlKey& key : kControlKeys) items.push_back(tk::Widen(key.Name));
     frmSettings->rgMainKey.SetItems(items);

@@ -13,12 +13,17 @@ namespace marksmith {
 namespace {
 
 LayoutTable g_layout = BuiltInLayout();
+LayoutKeys g_named;
 
 }  // namespace
 
 const LayoutTable& LayoutInForce() { return g_layout; }
 
 void SetLayoutInForce(const LayoutTable& layout) { g_layout = layout; }
+
+const LayoutKeys& NamedKeysInForce() { return g_named; }
+
+void SetNamedKeysInForce(const LayoutKeys& named) { g_named = named; }
 
 std::wstring LayoutFilePath() { return SettingsFolder + texts::kLayoutFileName; }
 
@@ -50,8 +55,9 @@ LayoutFileWatcher::Outcome LayoutFileWatcher::Look(const std::wstring& path) {
         looked_ = true;
         seen_ = stamp;
         failedOpens_ = 0;
-        const bool changed = !(g_layout == BuiltInLayout());
+        const bool changed = !(g_layout == BuiltInLayout()) || !(g_named == LayoutKeys{});
         g_layout = BuiltInLayout();
+        g_named = {};
         return Tell(L"", changed);
     }
 
@@ -84,8 +90,11 @@ LayoutFileWatcher::Outcome LayoutFileWatcher::Look(const std::wstring& path) {
         case LayoutFileStatus::NotUtf8: return Tell(texts::LayoutFileNotUtf8(InterfaceLanguage, result.FirstBadLine), false);
         case LayoutFileStatus::Read: break;
     }
-    const bool changed = !(g_layout == result.Layout);
+    // A key named with its built-in character changes no character, yet
+    // takes the key back from the keyboard layout.
+    const bool changed = !(g_layout == result.Layout) || !(g_named == result.Named);
     g_layout = result.Layout;
+    g_named = result.Named;
     if (result.SkippedLines == 0) return Tell(L"", changed);
     return Tell(texts::LayoutMistakes(InterfaceLanguage, result.FirstBadLine, result.FirstProblem, result.SkippedLines), changed);
 }

@@ -3,6 +3,7 @@
 // time has changed, and what a balloon says about it.
 #pragma once
 
+#include "core/KeySnare.h"
 #include "core/LayoutTable.h"
 
 #include <windows.h>
@@ -15,6 +16,10 @@ namespace marksmith {
 // Main program's user-interface thread only.
 const LayoutTable& LayoutInForce();
 void SetLayoutInForce(const LayoutTable& layout);
+// The keys and Shift states layout.txt names, which stay Marksmith's
+// whatever the keyboard layout gives them with AltGr; none without a file.
+const LayoutKeys& NamedKeysInForce();
+void SetNamedKeysInForce(const LayoutKeys& named);
 
 // The path of layout.txt: in the settings folder, beside marksmith.ini.
 std::wstring LayoutFilePath();

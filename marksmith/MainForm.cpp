@@ -6,6 +6,7 @@
 #include "SettingsForm.h"
 #include "TrayPictures.h"
 #include "common/Rights.h"
+#include "common/KeyboardLayout.h"
 #include "common/SettingsFile.h"
 #include "core/KeyNames.h"
 #include "core/KeySnare.h"
@@ -26,6 +27,7 @@ namespace marksmith {
 UINT OneInstMsg = 0;
 ATOM HotKeyAtom = 0;
 RegisterHotKeyFunction RegisterHotKeyCall = RegisterHotKey;
+KeyboardLayoutFunctions KeyboardLayoutCalls = {KeyboardLayoutInUse, ProbeLayoutAltGr};
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -107,6 +109,7 @@ void TfrmMain::TntFormCreate() {
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
     LookAtLayoutFile();
+    CheckKeyboardLayoutInUse();
     ApplyLayout();
     SetTimer(Handle(), kLayoutTimer, 1000, nullptr);
     SetActivated(Settings.Activated);
@@ -148,6 +151,8 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     RenewHookEntry = entry("RenewHook");
     SetLayoutKeys = reinterpret_cast<SetLayoutKeysEntry>(
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetLayoutKeys")));
+    // Optional too: a library without it keeps every key of the layout.
+    SetLayoutAltGr = tk::ProcAddress<SetLayoutAltGrEntry>(HookDllHandle.Get(), "SetLayoutAltGr");
     if (SetLayoutKeys && !(LayoutInForce() == BuiltInLayout())) ApplyLayout();
 }
 
@@ -157,6 +162,7 @@ void TfrmMain::UnloadHookDll() {
     // into unmapped code then.
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
     SetLayoutKeys = nullptr;
+    SetLayoutAltGr = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -201,14 +207,59 @@ void TfrmMain::ApplyLayout() {
         }
         SetLayoutKeys(keys[0], keys[1]);
     }
+    ApplyKeepLayoutAltGr();
+}
+
+void TfrmMain::ApplyKeepLayoutAltGr() {
+    if (SetLayoutAltGr) {
+        char named[2][kLayoutKeyCount + 1] = {};
+        for (int shift = 0; shift < 2; ++shift) {
+            int count = 0;
+            for (int i = 0; i < kLayoutKeyCount; ++i) {
+                const char key = static_cast<char>(kFirstLayoutKey + i);
+                if (NamedKeysInForce().Has(key, shift != 0)) named[shift][count++] = key;
+            }
+        }
+        SetLayoutAltGr(Settings.KeepLayoutAltGr, named[0], named[1]);
+    }
+    PublishLayout();
+}
+
+void TfrmMain::CheckKeyboardLayoutInUse() {
+    const HKL layout = KeyboardLayoutCalls.InUse();
+    if (layoutInUseKnown_ && layout == layoutInUse_) return;
+    layoutInUseKnown_ = true;
+    layoutInUse_ = layout;
+    // A switch between layouts that keep the same keys tells no one.
+    if (!(LeftToLayoutNow() == leftToLayout_)) PublishLayout();
+}
+
+LayoutTable TfrmMain::LeftToLayoutNow() {
+    if (!layoutInUseKnown_) return {};
+    const LayoutAltGr* altGr = nullptr;
+    for (const auto& [known, probed] : layoutAltGrs_)
+        if (known == layoutInUse_) altGr = &probed;
+    if (!altGr) {
+        // Once per layout: a hundred questions of the layout, and on older
+        // Windows a dead key cleared after each.
+        layoutAltGrs_.emplace_back(layoutInUse_, KeyboardLayoutCalls.Probe(layoutInUse_));
+        altGr = &layoutAltGrs_.back().second;
+    }
+    return LeftToLayout(Settings.KeepLayoutAltGr, Settings.MainKey, *altGr, NamedKeysInForce());
+}
+
+void TfrmMain::PublishLayout() {
+    const LayoutTable& layout = LayoutInForce();
+    leftToLayout_ = LeftToLayoutNow();
 
     if (!layoutSection_) {
         // An existing section of this name is opened and taken over.
         layoutSection_.Reset(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                                sizeof(PublishedLayout), kLayoutSectionName));
+                                                sizeof(PublishedSection), kLayoutSectionName));
         if (layoutSection_) layoutView_.Reset(MapViewOfFile(layoutSection_.Get(), FILE_MAP_WRITE, 0, 0, 0));
-        // Made first by another program, it may have no pages to write.
-        if (!tk::ViewHasPages(layoutView_.Get(), sizeof(PublishedLayout))) layoutView_.Reset();
+        // Made first by another program, it may have no pages to write, or
+        // too few for the keys left to the keyboard layout.
+        if (!tk::ViewHasPages(layoutView_.Get(), sizeof(PublishedSection))) layoutView_.Reset();
         if (!layoutView_) layoutSection_.Reset();
     }
     if (layoutView_) {
@@ -224,6 +275,10 @@ void TfrmMain::ApplyLayout() {
         CopyMemory(published->Shift, copy.Shift, sizeof copy.Shift);
         published->Magic = copy.Magic;
         published->Size = copy.Size;
+        auto* left = &reinterpret_cast<PublishedSection*>(published)->LeftToLayout;
+        PublishedLeftToLayout leftCopy{};
+        PublishTable(leftToLayout_, leftCopy);
+        CopyMemory(left, &leftCopy, sizeof leftCopy);
         InterlockedExchange(generation, (before | 1) + 1);
     }
     if (layoutChangedMessage_ == 0) layoutChangedMessage_ = RegisterWindowMessageW(kLayoutChangedMessage);
@@ -231,6 +286,10 @@ void TfrmMain::ApplyLayout() {
 }
 
 void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
+    // The user may have switched layouts since the last key.
+    CheckKeyboardLayoutInUse();
+    // The keyboard layout's own AltGr character went to the application.
+    if (static_cast<DWORD>(lParam) & kReportLeftToLayoutBit) return;
     const bool press = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
     const auto vk = static_cast<DWORD>(wParam);
     // Named by place on the US English keyboard, as the tables and the picture are.
@@ -279,6 +338,9 @@ void TfrmMain::ForegroundChanged() {
         higherRightsInFront_ = RunsWithHigherRights(window);
     }
     UpdateTrayIcon();
+    // Another program's switch of keyboard layout is told to no one: the new
+    // window in front, or a new focus, is when we look.
+    CheckKeyboardLayoutInUse();
 }
 
 void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {

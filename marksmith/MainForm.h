@@ -6,6 +6,7 @@
 
 #include "LayoutFile.h"
 #include "common/ForegroundWatch.h"
+#include "core/LayoutAltGr.h"
 #include "toolkit/Action.h"
 #include "toolkit/Form.h"
 #include "toolkit/Handle.h"
@@ -16,6 +17,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace marksmith {
 
@@ -38,6 +41,15 @@ struct HotKeyCombination {
 // RegisterHotKey, replaced by tests to see the modifiers (Wine ignores MOD_NOREPEAT).
 using RegisterHotKeyFunction = BOOL(WINAPI*)(HWND window, int id, UINT modifiers, UINT vk);
 extern RegisterHotKeyFunction RegisterHotKeyCall;
+
+// Where the user types, the keyboard layout in use and what a layout gives
+// with AltGr (common/KeyboardLayout): replaced by tests, since Wine here
+// knows the US English layout only.
+struct KeyboardLayoutFunctions {
+    HKL (*InUse)();
+    LayoutAltGr (*Probe)(HKL layout);
+};
+extern KeyboardLayoutFunctions KeyboardLayoutCalls;
 
 class TfrmMain : public tk::Form {
 public:
@@ -76,6 +88,18 @@ public:
     // Hands the layout in force to the hook library (if it takes one) and
     // publishes it for the hint program, which is told to look.
     void ApplyLayout();
+    // Publishes the layout in force and the keys left to the keyboard
+    // layout's own AltGr characters, and tells the hint program to look.
+    void PublishLayout();
+    // Looks at the keyboard layout in use where the user types (worked out
+    // once per layout) and, when the keys it keeps for itself have changed,
+    // publishes them for the hint program. Windows tells no one when another
+    // program's thread switches layout: called at each key report, at start,
+    // and on a change of foreground or focus; nothing is polled.
+    void CheckKeyboardLayoutInUse();
+    // The keep-AltGr setting or the control key changed: the hook library
+    // and the picture take it up.
+    void ApplyKeepLayoutAltGr();
 
     // Called on this thread at every change of the foreground window or of
     // the focus in any program (from the start-up sequence to the exit
@@ -112,8 +136,11 @@ protected:
 private:
     using Entry = void(WINAPI*)();
     using SetLayoutKeysEntry = void(WINAPI*)(const char* plainKeys, const char* shiftKeys);
+    using SetLayoutAltGrEntry = void(WINAPI*)(BOOL keep, const char* namedPlain, const char* namedShift);
 
     void RunExitSequence();
+    // The keys the keyboard layout in use keeps for itself, as the picture shows them.
+    LayoutTable LeftToLayoutNow();
     void RegisterSessionNotifications();
 
     tk::UniqueHandle ReceptorHandle;
@@ -126,11 +153,18 @@ private:
     // Optional: a library without it is still bound.
     Entry RenewHookEntry = nullptr;
     SetLayoutKeysEntry SetLayoutKeys = nullptr;
+    SetLayoutAltGrEntry SetLayoutAltGr = nullptr;
     LayoutFileWatcher layoutWatcher_;
     // The layout in force as the hint program reads it, kLayoutSectionName.
     tk::UniqueHandle layoutSection_;
     tk::UniqueView layoutView_;
     UINT layoutChangedMessage_ = 0;
+    // The keyboard layout in use as last looked at, what each layout met
+    // gives with AltGr, and the keys left to it as last published.
+    HKL layoutInUse_ = nullptr;
+    bool layoutInUseKnown_ = false;
+    std::vector<std::pair<HKL, LayoutAltGr>> layoutAltGrs_;
+    LayoutTable leftToLayout_;
     bool exitSequenceRun_ = false;
     // wtsapi32, held while the session's notifications come to us.
     tk::UniqueModule sessionLibrary_;

@@ -4,6 +4,7 @@
 #include "MainForm.h"
 #include "Settings.h"
 #include "core/ControlKeys.h"
+#include "core/KeySnare.h"
 #include "core/Texts.h"
 
 namespace marksmith {
@@ -29,12 +30,14 @@ struct Place {
 // keys' group needs a wider group, the note beside it moves right, and the
 // layout button's longer caption a wider button.
 struct LanguagePlaces {
-    Place MainKey, RestartApps, HotKey, EditLayout;
+    Place MainKey, RestartApps, HotKey, EditLayout, KeepLayoutAltGr;
 };
+// The check box for the layout's AltGr characters beside the hot-key group,
+// under the note, its text on two lines.
 constexpr LanguagePlaces kEnglishPlaces{
-    {8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}, {8, 237, 100, 25}};
+    {8, 8, 150, 145}, {176, 12, 171, 141}, {8, 159, 150, 56}, {8, 237, 100, 25}, {176, 170, 180, 34}};
 constexpr LanguagePlaces kRussianPlaces{
-    {8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}, {8, 237, 150, 25}};
+    {8, 8, 168, 145}, {184, 12, 168, 141}, {8, 159, 168, 56}, {8, 237, 150, 25}, {184, 170, 172, 34}};
 
 }  // namespace
 
@@ -47,6 +50,7 @@ TfrmSettings::TfrmSettings()
       lblHotKey(gbHotKey.Handle(), 0, 0, 0, 0, tk::Alignment::Right),
       lblPlusKey(gbHotKey),
       editHotKey(gbHotKey.Handle(), 0, 0, 0, 0),
+      chkKeepLayoutAltGr(Handle(), 0, 0, 0, 0),
       bvlOptions(*this),
       btnEditLayout(Handle(), 0, 0, 0, 0),
       btnOK(Handle(), 0, 0, 0, 0) {
@@ -62,6 +66,8 @@ TfrmSettings::TfrmSettings()
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
     editHotKey.OnChange = [this] { editHotKeyChange(); };
+    chkKeepLayoutAltGr.SetText(L"chkKeepLayoutAltGr");
+    chkKeepLayoutAltGr.OnClick = [this] { chkKeepLayoutAltGrClick(); };
     btnEditLayout.SetText(L"btnEditLayout");
     btnEditLayout.OnClick = [this] { btnEditLayoutClick(); };
     btnOK.SetText(L"btnOK");
@@ -82,6 +88,7 @@ void TfrmSettings::Layout() {
     lblHotKey.SetBounds(Scaled(10), Scaled(24), Scaled(75), Scaled(13));
     lblPlusKey.MoveTo(Scaled(90), Scaled(24));  // sized by its text
     editHotKey.SetBounds(Scaled(104), Scaled(20), Scaled(25), Scaled(21));
+    place(chkKeepLayoutAltGr, places.KeepLayoutAltGr);
     bvlOptions.SetBounds(Scaled(8), Scaled(226), Scaled(348), Scaled(3));
     place(btnEditLayout, places.EditLayout);
     btnOK.SetBounds(Scaled(281), Scaled(237), Scaled(75), Scaled(25));
@@ -91,6 +98,8 @@ void TfrmSettings::FormShow() {
     // A control key outside the five leaves the group as it is.
     if (auto index = ControlKeyIndex(Settings.MainKey)) rgMainKey.SetItemIndex(*index);
     editHotKey.SetText(LetterText());
+    chkKeepLayoutAltGr.SetChecked(Settings.KeepLayoutAltGr);
+    chkKeepLayoutAltGr.SetEnabled(Settings.MainKey == kVkRMenu);
 }
 
 void TfrmSettings::rgMainKeyClick() {
@@ -99,6 +108,9 @@ void TfrmSettings::rgMainKeyClick() {
     if (known) Settings.MainKey = kControlKeys[index].Vk;
     SaveSettings();
     frmMain->CallGetMainKey();
+    // Only AltGr is a layout's AltGr: the picture shows the keys kept for the control key in force.
+    chkKeepLayoutAltGr.SetEnabled(Settings.MainKey == kVkRMenu);
+    frmMain->ApplyKeepLayoutAltGr();
     if (known && index < static_cast<int>(rgMainKey.Items().size()))
         frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(InterfaceLanguage, rgMainKey.Items()[index]);
 }
@@ -132,5 +144,11 @@ void TfrmSettings::editHotKeyChange() {
 void TfrmSettings::btnOKClick() { Close(); }
 
 void TfrmSettings::btnEditLayoutClick() { EditLayoutFile(Handle()); }
+
+void TfrmSettings::chkKeepLayoutAltGrClick() {
+    Settings.KeepLayoutAltGr = chkKeepLayoutAltGr.Checked();
+    SaveSettings();
+    frmMain->ApplyKeepLayoutAltGr();
+}
 
 }  // namespace marksmith

@@ -1,5 +1,6 @@
-// The options dialog: the control key and the hot-key letter, and the way
-// to the layout file. Every change
+// The options dialog: the control key and the hot-key letter, whether the
+// keyboard layout's own AltGr characters are kept, and the way to the
+// layout file. Every change
 // takes effect and is saved at once; OK only closes. Modeless, created hidden
 // at start, shown and hidden by the Options command; closing it hides it.
 #pragma once
@@ -18,6 +19,7 @@ public:
     void editHotKeyChange();
     void btnOKClick();
     void btnEditLayoutClick();
+    void chkKeepLayoutAltGrClick();
 
     // In the tab order. The letter box's label is a window just before it,
     // so that a screen reader names the box by it.
@@ -27,6 +29,9 @@ public:
     tk::StaticText lblHotKey;
     tk::Label lblPlusKey;
     tk::Edit editHotKey;
+    // Whether the keyboard layout's own AltGr characters stay its own; greyed
+    // while the control key is not AltGr, where it has no effect.
+    tk::CheckBox chkKeepLayoutAltGr;
     tk::TopLineBevel bvlOptions;
     tk::Button btnEditLayout;  // below the line, on the left
     tk::Button btnOK;

@@ -69,7 +69,7 @@ WINDOWS_7 = {
         SetLayeredWindowAttributes SetPropW SetTimer SetWinEventHook SetWindowLongPtrW SetWindowPos
         SetWindowTextW SetWindowsHookExW ShowWindow SystemParametersInfoW TrackMouseEvent TrackPopupMenu TranslateMessage
         UnhookWinEvent UnhookWindowsHookEx UnregisterHotKey UpdateWindow CallNextHookEx GetMessageW
-        PeekMessageW
+        PeekMessageW GetKeyboardLayout MapVirtualKeyExW ToUnicodeEx
     """,
     "gdi32.dll": """
         BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW

@@ -131,6 +131,20 @@ protected:
     void Command(WORD notification) override;
 };
 
+// A check box; its text wraps onto more lines when the box is too narrow.
+class CheckBox : public WinControl {
+public:
+    CheckBox(HWND parent, int left, int top, int width, int height);
+    bool Checked() const;
+    // By the program: raises no OnClick.
+    void SetChecked(bool checked);
+    // The user changed it (a click, the space bar).
+    std::function<void()> OnClick;
+
+protected:
+    void Command(WORD notification) override;
+};
+
 // A one-line edit box.
 class Edit : public WinControl {
 public:

@@ -1,5 +1,5 @@
-// The controls only the dialogs use: edits, static texts, panels, group
-// boxes and radio groups. In a file of their own, so that a program without
+// The controls only the dialogs use: check boxes, edits, static texts,
+// panels, group boxes and radio groups. In a file of their own, so that a program without
 // dialogs (the hint program) links none of their code.
 #include "Controls.h"
 
@@ -30,6 +30,19 @@ LRESULT CALLBACK Edit::SubclassProc(HWND window, UINT message, WPARAM wParam, LP
 
 void Edit::Command(WORD notification) {
     if (notification == EN_CHANGE && OnChange) OnChange();
+}
+
+CheckBox::CheckBox(HWND parent, int left, int top, int width, int height)
+    : WinControl(parent, L"BUTTON", BS_AUTOCHECKBOX | BS_MULTILINE | WS_TABSTOP, 0, left, top, width, height) {}
+
+bool CheckBox::Checked() const { return SendMessageW(Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED; }
+
+void CheckBox::SetChecked(bool checked) {
+    SendMessageW(Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void CheckBox::Command(WORD notification) {
+    if (notification == BN_CLICKED && OnClick) OnClick();
 }
 
 namespace {

@@ -461,6 +461,44 @@ TEST(KeyboardContent, CharactersAndTheSpaceLegendAreParameters) {
     }
 }
 
+// A character the keyboard layout keeps for itself (its own AltGr
+// character, left to it) is drawn in grey, the other corner as it was.
+TEST(KeyboardDrawing, ACharacterLeftToTheKeyboardLayoutIsGrey) {
+    ASSERT_NE(FindCharRow('-', true), nullptr);
+    for (const int dpi : {96, 144}) {
+        SCOPED_TRACE(dpi);
+        KeyboardContent content = DefaultKeyboardContent();
+        for (KeyCharacters& entry : content.Characters)
+            if (entry.Key == '-') entry.Plain = U'\\', entry.PlainKept = true;  // German AltGr+ß
+        BlockGlyphs glyphs;
+        const PictureScale scale(dpi);
+        const Canvas canvas = DrawKeyboard(scale, content, glyphs);
+        EXPECT_NE(glyphs.Find(U"\\"), nullptr);
+        for (const PictureKey& key : PictureKeys(content)) {
+            if (key.Name != '-') continue;
+            const Box box = ExpectedBox(key, dpi);
+            const int line = scale.Line(), left = scale((key.Left + key.Right) / 2);
+            const int middle = scale(key.Top() + kRowHeight / 2);
+            int grey = 0, other = 0;
+            for (int y = middle; y < box.Bottom - line; ++y)
+                for (int x = left; x < box.Right - line; ++x) {
+                    const Rgb pixel = canvas.At(x, y);
+                    if (pixel == canvas.At(box.Left + line, y)) continue;
+                    ++(pixel == kMuted ? grey : other);
+                }
+            EXPECT_GT(grey, 0) << "the layout's backslash, grey";
+            EXPECT_EQ(other, 0);
+            const Ink top = InkIn(canvas, box.Left + line, left, box.Top + line, box.Right - line, middle);
+            EXPECT_GT(top.Pixels, 0);
+            EXPECT_EQ(top.Blue, top.Pixels) << "Marksmith's en dash with Shift, blue";
+        }
+    }
+    // Kept marks only a character that is shown.
+    KeyboardContent content;
+    content.Characters = {{'Q', 0, 0, true, true}};
+    EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0, 0}));
+}
+
 // Whatever a rasteriser answers, nothing is drawn outside the faces of the keys.
 class WildGlyphs : public GlyphRasteriser {
 public:

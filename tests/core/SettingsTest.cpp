@@ -78,6 +78,20 @@ TEST(MainSettings, MissingFileGivesTheDefaults) {
     EXPECT_EQ(settings.Starts, 0);
     EXPECT_TRUE(settings.Activated);
     EXPECT_EQ(settings.MinAlphaValue, 50);
+    EXPECT_TRUE(settings.KeepLayoutAltGr);
+}
+
+TEST(MainSettings, KeepLayoutAltGrIsReadAsAFlagAndWrittenAsOneOrZero) {
+    for (const auto& [text, expected] : {std::pair<const char*, bool>{"0", false}, {"1", true}, {"2", true},
+                                         {"0x0", false}, {"no", true}, {"", true}}) {
+        MemoryStore store;
+        store.Values[{"Options", "KeepLayoutAltGr"}] = text;
+        MainSettings settings;
+        LoadMainSettings(store, settings);
+        EXPECT_EQ(settings.KeepLayoutAltGr, expected) << text;
+        EXPECT_TRUE(SaveMainSettings(store, settings));
+        EXPECT_EQ(store.Read("Options", "KeepLayoutAltGr"), expected ? "1" : "0") << text;
+    }
 }
 
 TEST(MainSettings, StoredValuesAreNarrowedAsDocumented) {
@@ -157,10 +171,11 @@ TEST(Language, SettingOverridesTheDisplayLanguageWhichCountsByItsPrimaryLanguage
 TEST(MainSettings, SaveWritesEveryKeyInFileOrder) {
     MemoryStore store;
     MainSettings settings{165, 90, 1, true, 50};
+    settings.KeepLayoutAltGr = true;
     EXPECT_TRUE(SaveMainSettings(store, settings));
     const std::vector<std::string> expected = {
         "Options/MainKey=165", "Options/HotKeyLetter=90", "Options/Starts=1",
-        "Keyboard/MinAlphaValue=50", "Options/Activated=1",
+        "Keyboard/MinAlphaValue=50", "Options/Activated=1", "Options/KeepLayoutAltGr=1",
     };
     EXPECT_EQ(store.Writes, expected);
 }

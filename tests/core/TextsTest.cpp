@@ -85,6 +85,7 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
         {&texts::Table::FileNotCreated, L"Error while creating file"},
         {&texts::Table::UnknownError, L"Unknown error"},
         {&texts::Table::HigherRightsInFront, L"Marksmith cannot type into programs running as administrator"},
+        {&texts::Table::KeepLayoutAltGr, L"Keep the AltGr characters of my keyboard layout"},
     };
     for (const auto& [text, literal] : literals) EXPECT_EQ(std::wstring(english.*text), literal);
     EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::English).SpaceLegend),

@@ -131,6 +131,17 @@ def check_dialogs(session, dpi, russian=False):
                 left + scale(ok[0], dpi) + scale(ok[2], dpi), top + scale(ok[1], dpi) + scale(ok[3], dpi))
         if any(abs(a - b) > 1 for a, b in zip(button, want)):
             raise e2e.Failure(f"{window_class}'s OK button is at {button}, expected {want} at {dpi} DPI")
+        if window_class == "TfrmSettings":
+            # The check box for the layout's AltGr characters, two lines beside the hot-key group.
+            text = "Оставить символы AltGr моей раскладки" if russian else \
+                "Keep the AltGr characters of my keyboard layout"
+            place = (184, 170, 172, 34) if russian else (176, 170, 180, 34)
+            box = session.child(window_class, text)
+            want = (left + scale(place[0], dpi), top + scale(place[1], dpi),
+                    left + scale(place[0], dpi) + scale(place[2], dpi),
+                    top + scale(place[1], dpi) + scale(place[3], dpi))
+            if any(abs(a - b) > 1 for a, b in zip(box, want)):
+                raise e2e.Failure(f"the check box is at {box}, expected {want} at {dpi} DPI")
         session.click_child(window_class, ok_text)
         session.wait_gone(window_class)
     session.close_all()

@@ -1,5 +1,6 @@
 // The hint window in-process: created and shown as the entry does it, with
 // its settings in a temporary APPDATA, driven by the messages Windows sends.
+#include "core/LayoutAltGr.h"
 #include "core/Texts.h"
 #include "crib/CribForm.h"
 #include "crib/Entry.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -669,6 +671,107 @@ TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
     main.reset();
 }
 
+// Stands for the keyboard layout in use: Wine here knows the US English
+// layout only. The German one gives Q @ and E € with AltGr.
+const HKL kGermanLayout = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04070407));
+const HKL kUsLayout = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04090409));
+HKL g_layoutInUse = kUsLayout;
+LayoutAltGr ProbeFake(HKL layout) {
+    return ProbeAltGr(
+        [layout](std::uint32_t scan, bool shift) {
+            AltGrAnswer answer;
+            if (layout != kGermanLayout || shift || (scan != 0x10 && scan != 0x12)) return answer;
+            answer.Result = 1;
+            answer.Units[0] = scan == 0x10 ? u'@' : u'\u20AC';
+            return answer;
+        },
+        false);
+}
+
+// A key left to the keyboard layout shows the layout's character in grey;
+// a switch of layout noticed by the main program redraws an open hint; with
+// none left (US English, or the setting off) the picture is KbdImg again.
+TEST_F(CribTest, KeysLeftToTheKeyboardLayoutShowItsCharactersInGrey) {
+    TempFolder mainFolder;
+    ::marksmith::ExeFolder = mainFolder.Path();  // the exit sequence finds no hint program
+    ::marksmith::SettingsFolder = mainFolder.Path();
+    const KeyboardLayoutFunctions real = KeyboardLayoutCalls;
+    KeyboardLayoutCalls = {[] { return g_layoutInUse; }, ProbeFake};
+    g_layoutInUse = kUsLayout;
+    ::marksmith::Settings.KeepLayoutAltGr = true;
+    ::marksmith::Settings.MainKey = kVkRMenu;
+    std::optional<TfrmMain> main;
+    main.emplace();
+    main->LookAtLayoutFile();
+    main->CheckKeyboardLayoutInUse();
+    main->ApplyLayout();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "US English keeps nothing: KbdImg";
+
+    Start();
+    // Pixels of the plain character's corner of E: grey (r = g = b, give or
+    // take the anti-aliasing), or bluish.
+    auto inkOfE = [this](bool& grey, bool& blue) {
+        auto canvas = std::make_unique<Canvas>(593, 208);
+        form_->PaintContent(canvas->Dc(), canvas->Rect());
+        int greys = 0, blues = 0;
+        for (const PictureKey& key : PictureKeys()) {
+            if (key.Name != 'E') continue;
+            for (int y = key.Top() + 21; y <= key.Bottom() - 2; ++y)
+                for (int x = (key.Left + key.Right) / 2; x < key.Right - 1; ++x) {
+                    const COLORREF pixel = canvas->Pixel(x, y);
+                    const int r = GetRValue(pixel), g = GetGValue(pixel), b = GetBValue(pixel);
+                    blues += b > r + 40;
+                    greys += r < 0xA0 && std::abs(r - b) < 12 && std::abs(r - g) < 12;
+                }
+        }
+        grey = greys > 0, blue = blues > 0;
+    };
+    bool grey = false, blue = false;
+    inkOfE(grey, blue);
+    ASSERT_TRUE(blue) << "Marksmith's euro sign";
+
+    g_layoutInUse = kGermanLayout;
+    main->CheckKeyboardLayoutInUse();
+    const KeyboardContent german = KeyboardContentToDraw();
+    EXPECT_EQ(CharactersOf(german, 'Q'), (KeyCharacters{'Q', 0, U'@', false, true}));
+    EXPECT_EQ(CharactersOf(german, 'E'), (KeyCharacters{'E', 0, U'\u20AC', false, true}));
+    EXPECT_EQ(CharactersOf(german, '-'), CharactersOf(DefaultKeyboardContent(), '-')) << "left as it was";
+    EXPECT_TRUE(PumpUntil([&] {
+        inkOfE(grey, blue);
+        return grey && !blue;
+    })) << "the open hint drawn anew: the layout's euro sign in grey";
+
+    // layout.txt names E: Marksmith's again, and so is the picture's.
+    WriteWholeFile(mainFolder.Path() + L"layout.txt", "e \xE2\x82\xAC\n");
+    main->LookAtLayoutFile();
+    EXPECT_EQ(CharactersOf(KeyboardContentToDraw(), 'E'), (KeyCharacters{'E', 0, U'\u20AC'}));
+    EXPECT_EQ(CharactersOf(KeyboardContentToDraw(), 'Q'), (KeyCharacters{'Q', 0, U'@', false, true}));
+    DeleteFileW((mainFolder.Path() + L"layout.txt").c_str());
+    main->LookAtLayoutFile();
+
+    ::marksmith::Settings.KeepLayoutAltGr = false;
+    main->ApplyKeepLayoutAltGr();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "the setting off";
+    EXPECT_TRUE(PumpUntil([&] {
+        inkOfE(grey, blue);
+        return blue;
+    }));
+
+    ::marksmith::Settings.KeepLayoutAltGr = true;
+    ::marksmith::Settings.MainKey = kVkLControl;
+    main->ApplyKeepLayoutAltGr();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "Left Ctrl is no layout's AltGr";
+
+    ::marksmith::Settings.MainKey = kVkRMenu;
+    g_layoutInUse = kUsLayout;
+    main->CheckKeyboardLayoutInUse();
+    EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "back to US English";
+
+    ::marksmith::ExeFolder.clear();
+    main.reset();
+    KeyboardLayoutCalls = real;
+}
+
 // The hint program reads the published layout as untrusted: a section too
 // small, of another kind or with values that are no characters gives the
 // built-in picture or no character, never a crash.
@@ -705,6 +808,50 @@ TEST(PublishedLayout, ASectionThatIsNotOursGivesTheBuiltInLayout) {
         EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0, 0x03A9}));
         EXPECT_EQ(CharactersOf(content, '-'), (KeyCharacters{'-', 0, 0}));
         EXPECT_EQ(CharactersOf(content, ','), (KeyCharacters{',', 0, 0}));
+    }
+}
+
+// The keys left to the keyboard layout come from their own part of the
+// section, taken only with its magic and size; the layout before it is read
+// as ever, and a section of the layout alone (an older main program) gives
+// the layout without them.
+TEST(PublishedLayout, KeysLeftToTheLayoutAreTakenOnlyFromAPartOfTheirOwn) {
+    struct Case {
+        const char* Name;
+        DWORD Size;
+        std::uint32_t Magic;
+        std::uint32_t PartSize;
+        bool Kept;
+    };
+    for (const Case& c : {Case{"ours", sizeof(PublishedSection), kLeftToLayoutMagic, sizeof(PublishedLeftToLayout), true},
+                          Case{"another magic", sizeof(PublishedSection), kLayoutSectionMagic,
+                               sizeof(PublishedLeftToLayout), false},
+                          Case{"another size", sizeof(PublishedSection), kLeftToLayoutMagic, 8, false},
+                          Case{"the layout alone", sizeof(PublishedLayout), 0, 0, false}}) {
+        SCOPED_TRACE(c.Name);
+        tk::UniqueHandle section(
+            CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, c.Size, kLayoutSectionName));
+        ASSERT_TRUE(section);
+        tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, 0));
+        ASSERT_TRUE(view);
+        auto* published = static_cast<PublishedLayout*>(view.Get());
+        LayoutTable layout = BuiltInLayout();
+        layout.Set('Q', false, U'\u03A9');
+        PublishTable(layout, *published);
+        if (c.Size >= sizeof(PublishedSection)) {
+            auto* left = &reinterpret_cast<PublishedSection*>(published)->LeftToLayout;
+            LayoutTable german;
+            german.Set('E', false, U'\u20AC');
+            german.Set('Q', true, U'@');
+            PublishTable(german, *left);
+            left->Magic = c.Magic;
+            left->Size = c.PartSize;
+        }
+        const KeyboardContent content = KeyboardContentToDraw();
+        EXPECT_EQ(CharactersOf(content, 'Q'), c.Kept ? (KeyCharacters{'Q', U'@', U'\u03A9', true, false})
+                                                     : (KeyCharacters{'Q', 0, U'\u03A9'}));
+        EXPECT_EQ(CharactersOf(content, 'E'), c.Kept ? (KeyCharacters{'E', 0, U'\u20AC', false, true})
+                                                     : CharactersOf(DefaultKeyboardContent(), 'E'));
     }
 }
 

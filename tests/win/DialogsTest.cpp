@@ -1,5 +1,8 @@
 // The options and About dialogs and every interface text, in-process with the
 // main program's forms as the entry creates them.
+#include "core/LayoutAltGr.h"
+#include "crib/PublishedLayout.h"
+#include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
@@ -113,6 +116,59 @@ TEST_F(OptionsDialogTest, ChoosingAControlKeyAppliesItAtOnce) {
     EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
     EXPECT_TRUE(Checked(frmSettings->rgMainKey.ItemHandle(4)));
     EXPECT_FALSE(Checked(frmSettings->rgMainKey.ItemHandle(0)));
+}
+
+// Stands for the keyboard layout in use: Wine here knows the US English
+// layout only. This one gives E € with AltGr, as German does.
+LayoutAltGr GermanEuro(HKL) {
+    return ProbeAltGr(
+        [](std::uint32_t scan, bool shift) {
+            AltGrAnswer answer;
+            if (scan == 0x12 && !shift) answer = {1, {u'\u20AC'}};
+            return answer;
+        },
+        false);
+}
+
+// The check box for the layout's own AltGr characters: on by default, applied
+// and saved at once (the picture follows), greyed while the control key is
+// not AltGr, where it has no effect.
+TEST_F(OptionsDialogTest, TheLayoutsAltGrCheckBoxAppliesAtOnceAndIsGreyedForOtherControlKeys) {
+    const KeyboardLayoutFunctions real = KeyboardLayoutCalls;
+    KeyboardLayoutCalls = {[] { return GetKeyboardLayout(0); }, GermanEuro};
+    ShowOptions();
+    HWND box = frmSettings->chkKeepLayoutAltGr.Handle();
+    EXPECT_TRUE(Checked(box)) << "on by default";
+    EXPECT_TRUE(IsWindowEnabled(box));
+    const KeyCharacters layoutsEuro{'E', 0, U'\u20AC', false, true};
+    EXPECT_EQ(CharactersOf(crib::KeyboardContentToDraw(), 'E'), layoutsEuro);
+
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_FALSE(Settings.KeepLayoutAltGr);
+    EXPECT_NE(SettingsText().find("KeepLayoutAltGr=0\r\n"), std::string::npos) << "saved at once";
+    EXPECT_EQ(crib::KeyboardContentToDraw(), DefaultKeyboardContent()) << "applied at once";
+    SendMessageW(box, BM_CLICK, 0, 0);
+    EXPECT_TRUE(Settings.KeepLayoutAltGr);
+    EXPECT_NE(SettingsText().find("KeepLayoutAltGr=1\r\n"), std::string::npos);
+    EXPECT_EQ(CharactersOf(crib::KeyboardContentToDraw(), 'E'), layoutsEuro);
+
+    SendMessageW(frmSettings->rgMainKey.ItemHandle(1), BM_CLICK, 0, 0);  // "Left Ctrl"
+    EXPECT_FALSE(IsWindowEnabled(box));
+    EXPECT_TRUE(Checked(box)) << "the choice is kept for AltGr";
+    EXPECT_EQ(crib::KeyboardContentToDraw(), DefaultKeyboardContent()) << "Left Ctrl is no layout's AltGr";
+    SendMessageW(frmSettings->rgMainKey.ItemHandle(0), BM_CLICK, 0, 0);  // "AltGr"
+    EXPECT_TRUE(IsWindowEnabled(box));
+    EXPECT_EQ(CharactersOf(crib::KeyboardContentToDraw(), 'E'), layoutsEuro);
+    KeyboardLayoutCalls = real;
+}
+
+TEST_F(OptionsDialogTest, TheLayoutsAltGrCheckBoxShowsTheStoredSetting) {
+    WriteSettings("[Options]\r\nKeepLayoutAltGr=0\r\nMainKey=92\r\nStarts=1\r\n");
+    Start();
+    frmMain->actSettings.Execute();
+    EXPECT_FALSE(Checked(frmSettings->chkKeepLayoutAltGr.Handle()));
+    EXPECT_FALSE(IsWindowEnabled(frmSettings->chkKeepLayoutAltGr.Handle())) << "Right Win";
+    EXPECT_FALSE(Settings.KeepLayoutAltGr);
 }
 
 TEST_F(OptionsDialogTest, TypingALetterMakesItTheHotKey) {
@@ -247,6 +303,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
          L"them."},
         {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
         {"lblPlusKey", frmSettings->lblPlusKey.Caption(), L"+"},
+        {"chkKeepLayoutAltGr", frmSettings->chkKeepLayoutAltGr.Text(), L"Keep the AltGr characters of my keyboard layout"},
         {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
         {"About form", frmAbout->Caption(), L"About Marksmith"},
         {"lblProgramVersion", frmAbout->lblProgramVersion.Caption(), L"version 1.5  [August 6, 2008]"},
@@ -290,6 +347,8 @@ TEST_F(OptionsDialogTest, TheRussianInterfaceReadsRussianEverywhere) {
          L"Чтобы настройки подействовали в программах, в которых вы сейчас печатаете, перезапустите эти "
          L"программы."},
         {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
+        {"chkKeepLayoutAltGr", TextAnswered(frmSettings->chkKeepLayoutAltGr.Handle()),
+         L"Оставить символы AltGr моей раскладки"},
         {"About form", TextAnswered(frmAbout->Handle()), L"О программе Marksmith"},
         {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
         {"lblProgramVersion", frmAbout->lblProgramVersion.Caption(), L"версия 1.5  [6 августа 2008 г.]"},

@@ -2,6 +2,7 @@
 // the focused window of the foreground application.
 #include "core/CharTable.h"
 #include "core/KeySnare.h"
+#include "core/LayoutAltGr.h"
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
@@ -236,6 +237,55 @@ TEST_F(MainFormTest, ShiftReportedWithTheKeyChoosesTheShiftCharacter) {
     PostMessageW(form_->Handle(), WM_HOOKKEY, VK_SPACE, 1 | (0x39 << 16) | kReportShiftBit);  // no Shift row
     PumpMessages();
     EXPECT_EQ(recorder.Drain(), Chars(u'\u2013'));
+}
+
+// Stands for the keyboard layout in use and its AltGr keys: Wine here knows
+// the US English layout only. kGermanLayout gives Q @ and minus \ with
+// AltGr, as German does; any other layout nothing.
+const HKL kGermanLayout = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04070407));
+const HKL kUsLayout = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0x04090409));
+HKL g_layoutInUse = kUsLayout;
+int g_probes = 0;
+LayoutAltGr ProbeFake(HKL layout) {
+    ++g_probes;
+    return ProbeAltGr(
+        [layout](std::uint32_t scan, bool shift) {
+            AltGrAnswer answer;
+            if (layout != kGermanLayout || shift || (scan != 0x10 && scan != 0x0C)) return answer;
+            answer.Result = 1;
+            answer.Units[0] = scan == 0x10 ? u'@' : u'\\';
+            return answer;
+        },
+        false);
+}
+
+// The report of a key left to the keyboard layout types nothing; every
+// report looks at the layout in use, which is probed once.
+TEST_F(MainFormTest, AKeyLeftToTheKeyboardLayoutTypesNothingAndEachLayoutIsProbedOnce) {
+    const KeyboardLayoutFunctions real = KeyboardLayoutCalls;
+    KeyboardLayoutCalls = {[] { return g_layoutInUse; }, ProbeFake};
+    g_layoutInUse = kUsLayout;
+    g_probes = 0;
+    Settings.KeepLayoutAltGr = true;
+    Settings.MainKey = kVkRMenu;
+    Recorder recorder;
+    recorder.BringToFront();
+    PostMessageW(form_->Handle(), WM_HOOKKEY, 0xBD, 1 | (0x0C << 16) | kReportLeftToLayoutBit);
+    PumpMessages();
+    EXPECT_TRUE(recorder.Drain().empty()) << "the application typed the layout's own character";
+    Report(0xBD, 0x0C);
+    EXPECT_EQ(recorder.Drain(), Chars(u'\u2014'));
+    EXPECT_EQ(g_probes, 1) << "the layout in use, once";
+
+    g_layoutInUse = kGermanLayout;
+    Report(0xBD, 0x0C);
+    g_layoutInUse = kUsLayout;
+    Report(0xBD, 0x0C);
+    g_layoutInUse = kGermanLayout;
+    Report(0xBD, 0x0C);
+    EXPECT_EQ(g_probes, 2) << "each layout once, however often the user switches";
+    recorder.Drain();
+    KeyboardLayoutCalls = real;
 }
 
 TEST_F(MainFormTest, F1RunsTheKeyboardHintOnPressOnly) {

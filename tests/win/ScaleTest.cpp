@@ -45,6 +45,7 @@ std::vector<Design> DialogDesigns(bool russian = false) {
             if (name == "rgMainKey" || name == "gbHotKey") design.Width = 168;
             if (name == "btnEditLayout") design.Width = 150;
             if (name == "txtRestartApp") design = {design.Name, design.Bounds, 184, 12, 168, 141};
+            if (name == "chkKeepLayoutAltGr") design = {design.Name, design.Bounds, 184, 170, 172, 34};
         }
         return designs;
     }
@@ -55,6 +56,7 @@ std::vector<Design> DialogDesigns(bool russian = false) {
         {"lblHotKey", [] { return frmSettings->lblHotKey.BoundsRect(); }, 10, 24, 75, 13},
         {"lblPlusKey", [] { return frmSettings->lblPlusKey.BoundsRect(); }, 90, 24, 0, 0},
         {"editHotKey", [] { return frmSettings->editHotKey.BoundsRect(); }, 104, 20, 25, 21},
+        {"chkKeepLayoutAltGr", [] { return frmSettings->chkKeepLayoutAltGr.BoundsRect(); }, 176, 170, 180, 34},
         {"bvlOptions", [] { return frmSettings->bvlOptions.BoundsRect(); }, 8, 226, 348, 3},
         {"options btnOK", [] { return frmSettings->btnOK.BoundsRect(); }, 281, 237, 75, 25},
         {"btnEditLayout", [] { return frmSettings->btnEditLayout.BoundsRect(); }, 8, 237, 100, 25},
@@ -164,6 +166,17 @@ void ExpectEveryTextFits(UINT dpi) {
                             Width(restart)),
               Height(restart))
         << "the note on restarting";
+    // The check box's text wraps beside its box, within the control and the dialog.
+    const RECT keep = frmSettings->chkKeepLayoutAltGr.BoundsRect();
+    const int textRoom = Width(keep) - tk::SystemMetric(SM_CXMENUCHECK, dpi) - tk::Scale(4, dpi);
+    EXPECT_LE(WrappedHeight(frmSettings->chkKeepLayoutAltGr.GetFont(), dpi, frmSettings->chkKeepLayoutAltGr.Text(),
+                            textRoom),
+              Height(keep))
+        << "the check box for the layout's AltGr characters";
+    EXPECT_LE(keep.right, ClientRect(frmSettings->Handle()).right);
+    const RECT group = frmSettings->gbHotKey.BoundsRect();
+    EXPECT_GE(keep.left, group.right) << "beside the hot-key group, not over it";
+    EXPECT_LE(keep.bottom, frmSettings->bvlOptions.BoundsRect().top) << "above the line";
 }
 
 HFONT FontOf(HWND window) { return reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)); }

@@ -159,6 +159,11 @@ std::string SettingsRows() {
                             "буква сочетания Win+буква, код виртуальной клавиши (90 — Z)")},
         {kActivated, Say("1 while typing through the control key is on, 0 while it is off",
                          "1, пока ввод через управляющую клавишу включён, 0, пока выключен")},
+        {kKeepLayoutAltGr,
+         Say("1: with AltGr as the control key, the keys to which your keyboard layout gives a character "
+             "with AltGr stay your layout's; 0: every key of Marksmith's layout is Marksmith's",
+             "1: если управляющая клавиша — AltGr, клавиши, которым ваша раскладка даёт символ с AltGr, "
+             "остаются за раскладкой; 0: все клавиши раскладки Marksmith принадлежат Marksmith")},
         {kStarts, Say("how many times Marksmith has started", "сколько раз запускался Marksmith")},
         {kMinAlphaValue, Say("the lowest opacity the mouse wheel gives the keyboard hint (0 to 255)",
                              "наименьшая непрозрачность подсказки, которую даёт колесо мыши (от 0 до 255)")},
