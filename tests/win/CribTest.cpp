@@ -627,7 +627,6 @@ TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
     ::marksmith::SettingsFolder = mainFolder.Path();
     std::optional<TfrmMain> main;
     main.emplace();
-    main->LookAtLayoutFile();
     main->ApplyLayout();
     EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "the built-in layout: KbdImg";
 
@@ -653,7 +652,8 @@ TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
     EXPECT_EQ(builtInQ, 0) << "Shift+Q has no character built in";
 
     WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9 U+1F600\n- none\n");
-    main->LookAtLayoutFile();
+    main->WatchLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::LayoutInForce().Character('Q', false) == 0x03A9; }));
     const KeyboardContent content = KeyboardContentToDraw();
     EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0x1F600, 0x03A9}));
     EXPECT_EQ(CharactersOf(content, '-'), (KeyCharacters{'-', 0x2013, 0}));
@@ -721,8 +721,8 @@ TEST(PublishedLayout, TheMainProgramWritesNoSectionWithoutPages) {
     std::optional<TfrmMain> main;
     main.emplace();
     WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9\n");
-    main->LookAtLayoutFile();
-    main->ApplyLayout();
+    main->WatchLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::LayoutInForce().Character('Q', false) == 0x03A9; }));
     EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "nothing published";
     ::marksmith::ExeFolder.clear();
     main.reset();

@@ -1,5 +1,6 @@
 // The options and About dialogs and every interface text, in-process with the
 // main program's forms as the entry creates them.
+#include "marksmith/LayoutFile.h"
 #include "marksmith/Settings.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
@@ -71,9 +72,9 @@ TEST_F(OptionsDialogTest, EditLayoutCreatesTheFileWhenMissingAndOpensIt) {
     EXPECT_EQ(g_shellCalls[0], (tk::ShellCall{frmSettings->Handle(), L"open", path, L"", appData_.Path() + L"marksmith\\",
                                               SW_SHOWNORMAL, false}));
     // The header alone leaves the built-in layout: nothing told.
-    const std::wstring balloon = frmMain->TrayIcon.BalloonHint;
-    frmMain->LookAtLayoutFile();
-    EXPECT_EQ(frmMain->TrayIcon.BalloonHint, balloon);
+    const LayoutReading reading = LayoutFileReader(Language::English).Read(path);
+    EXPECT_TRUE(reading.Layout && *reading.Layout == BuiltInLayout());
+    EXPECT_TRUE(reading.Balloon.empty());
 
     WriteWholeFile(path, "q x\n");
     SendMessageW(frmSettings->btnEditLayout.Handle(), BM_CLICK, 0, 0);
