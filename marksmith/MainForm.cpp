@@ -31,7 +31,6 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 constexpr WPARAM kCloseRequest = 666;
-constexpr UINT_PTR kStartBalloonTimer = 2;
 // The layout file's thread posts its readings by this message.
 constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
 constexpr int kPictureOn = 0, kPictureOff = 1;

@@ -78,8 +78,10 @@ public:
     // while a start-up balloon is up.
     void TakeLayoutReading(std::unique_ptr<LayoutReading> reading);
     const LayoutFileWatcher& LayoutWatcher() const { return layoutWatcher_; }
-    // How long a start-up balloon stands before a layout file's balloon may take its place.
+    // How long a start-up balloon stands before a layout file's balloon may
+    // take its place, and the timer that counts it.
     inline static UINT StartBalloonTime = 10000;
+    static constexpr UINT_PTR kStartBalloonTimer = 2;
     // Hands the layout in force to the hook library (if it takes one) and
     // publishes it for the hint program, which is told to look.
     void ApplyLayout();

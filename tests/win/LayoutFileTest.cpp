@@ -1,9 +1,12 @@
 // The main program's reading of layout.txt: what a read brings (a layout, a
 // text told once, a failure that keeps the layout in force), and the thread
 // that reads it when its folder says it changed.
+#include "core/Texts.h"
 #include "marksmith/LayoutFile.h"
 #include "marksmith/LayoutWatch.h"
+#include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Handle.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -364,6 +368,131 @@ TEST_F(LayoutWatchTest, TheThreadStopsCleanlyAndAStopNeverWaitsWithoutBound) {
     EXPECT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::Stopped; }))
         << "it ends on its own";
     EXPECT_TRUE(readings_.empty()) << "and posts nothing after the stop";
+}
+
+// The main program with a layout file: read at start on the thread, its
+// mistake told after the start-up balloons, nothing on a timer while
+// nothing happens, the thread ended by the end of a session too.
+class LayoutProgramTest : public testing::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        previousShell_ = tk::ReplaceNotifyIconFunction(RecordBalloons);
+        g_shell = previousShell_;
+        g_balloons.clear();
+        SetLayoutInForce(BuiltInLayout());
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        tk::ReplaceNotifyIconFunction(previousShell_);
+        RegisterHotKeyCall = RegisterHotKey;
+        SetLayoutInForce(BuiltInLayout());
+    }
+    void WriteLayout(const std::string& content) {
+        CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+        WriteWholeFile(appData_.Path() + L"marksmith\\layout.txt", content);
+    }
+    // The file's reading taken, and the thread at rest.
+    static bool LayoutTaken(char32_t q) {
+        return LayoutInForce().Character('Q', false) == q &&
+               frmMain->LayoutWatcher().CurrentState() == LayoutFileWatcher::State::Waiting;
+    }
+
+    // Every balloon text the shell was asked to show, in order.
+    inline static std::vector<std::wstring> g_balloons;
+    inline static tk::NotifyIconFunction g_shell = nullptr;
+    static BOOL RecordBalloons(DWORD action, NOTIFYICONDATAW* data) {
+        if ((data->uFlags & NIF_INFO) && data->szInfo[0]) g_balloons.push_back(data->szInfo);
+        return g_shell(action, data);
+    }
+    tk::NotifyIconFunction previousShell_ = nullptr;
+};
+
+BOOL WINAPI HotKeyTaken(HWND, int, UINT, UINT) {
+    SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+    return FALSE;
+}
+
+TEST_F(LayoutProgramTest, AMistakeFoundAtStartIsToldAfterTheStartUpBalloonsNotInTheirPlace) {
+    const std::wstring mistake =
+        L"layout.txt, line 2: U+D800 to U+DFFF are halves of a pair, not characters. 1 line skipped; the others "
+        L"apply.";
+    struct Case {
+        const char* Name;
+        const char* Settings;
+        bool HotKeyTaken;
+        std::wstring StartBalloon;
+    };
+    const Case cases[] = {
+        {"first start", "", false, texts::kFirstStart},
+        {"hot key taken", "[Options]\r\nStarts=1\r\n", true,
+         L"Win+Z is already used by Windows or another program. Choose another letter in Options."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings(c.Settings);
+        WriteLayout("q \xCE\xA9\r\nx U+D800\r\n");
+        RegisterHotKeyCall = c.HotKeyTaken ? HotKeyTaken : RegisterHotKey;
+        g_balloons.clear();
+        Start();
+        ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); })) << "the file's layout in force";
+        EXPECT_EQ(g_balloons, std::vector<std::wstring>{c.StartBalloon}) << "held while the start-up balloon stands";
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, c.StartBalloon);
+
+        // The balloon's time is over: the timer was set, and once it has
+        // run, the mistake is told.
+        EXPECT_TRUE(KillTimer(frmMain->Handle(), TfrmMain::kStartBalloonTimer));
+        SendMessageW(frmMain->Handle(), WM_TIMER, TfrmMain::kStartBalloonTimer, 0);
+        EXPECT_EQ(g_balloons, (std::vector<std::wstring>{c.StartBalloon, mistake}));
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, mistake);
+        EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
+        Stop();
+        SetLayoutInForce(BuiltInLayout());
+    }
+
+    // With no start-up balloon, told as soon as it is read; and the real timer
+    // lets a held one through by itself.
+    WriteSettings("[Options]\r\nStarts=1\r\n");
+    RegisterHotKeyCall = RegisterHotKey;
+    g_balloons.clear();
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); }));
+    EXPECT_TRUE(PumpUntil([&] { return g_balloons == std::vector<std::wstring>{mistake}; }));
+    Stop();
+
+    const UINT time = std::exchange(TfrmMain::StartBalloonTime, 300);
+    WriteSettings("");
+    g_balloons.clear();
+    Start();
+    EXPECT_TRUE(PumpUntil([&] {
+        return g_balloons == std::vector<std::wstring>{texts::kFirstStart, mistake};
+    }));
+    TfrmMain::StartBalloonTime = time;
+}
+
+TEST_F(LayoutProgramTest, NoTimerRunsWhileNothingHappensAndAnEditStillTakesEffect) {
+    WriteSettings("[Options]\r\nStarts=1\r\n");
+    WriteLayout("q \xCE\xA9\r\n");
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); }));
+    auto noTimer = [] {
+        // KillTimer says whether a timer of that id was set on the window.
+        for (UINT_PTR id = 1; id <= 32; ++id) EXPECT_FALSE(KillTimer(frmMain->Handle(), id)) << "timer " << id;
+        EXPECT_EQ(frmMain->LayoutWatcher().CurrentState(), LayoutFileWatcher::State::Waiting);
+    };
+    noTimer();
+
+    WriteLayout("q \xE2\x88\x9E\r\n");
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x221E); })) << "an edit taken up";
+    noTimer();
+    EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
+
+    // The end of a session ends the thread with the rest of the program.
+    ASSERT_TRUE(frmMain->LayoutWatcher().Running());
+    SendMessageW(frmMain->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(frmMain->LayoutWatcher().Running());
+    EXPECT_EQ(frmMain->LayoutWatcher().CurrentState(), LayoutFileWatcher::State::Stopped);
+    EXPECT_TRUE(testing::PeekQuit());
 }
 
 std::vector<tk::ShellCall> g_shellCalls;
