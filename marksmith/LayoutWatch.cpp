@@ -38,9 +38,9 @@ LARGE_INTEGER After(DWORD milliseconds) {
 // after Stop gave up waiting for it still holds only what is its own.
 class Worker {
 public:
-    Worker(std::shared_ptr<LayoutFileWatcher::Shared> shared, HANDLE stop, const std::wstring& path,
+    Worker(LayoutFileWatcher::Shared* shared, HANDLE stop, const std::wstring& path,
            Language language, HWND window, UINT message, WPARAM cookie)
-        : shared_(std::move(shared)), stop_(stop), reader_(language), path_(path), window_(window),
+        : shared_(shared), stop_(stop), reader_(language), path_(path), window_(window),
           message_(message), cookie_(cookie) {
         const size_t slash = path.find_last_of(L'\\');
         folder_ = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
@@ -50,6 +50,7 @@ public:
     ~Worker() {
         StopListening();
         shared_->State = LayoutFileWatcher::State::Stopped;
+        shared_->Release();
     }
 
     static DWORD WINAPI Run(void* parameter) {
@@ -196,7 +197,7 @@ private:
         if (SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) due_ = due;
     }
 
-    std::shared_ptr<LayoutFileWatcher::Shared> shared_;
+    LayoutFileWatcher::Shared* shared_;
     tk::UniqueHandle stop_;
     LayoutFileReader reader_;
     std::wstring path_, folder_, name_;
@@ -224,17 +225,18 @@ bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND 
         stop_.Reset();
         return false;
     }
-    shared_ = std::make_shared<Shared>();
+    if (shared_) shared_->Release();
+    shared_ = new Shared;
     window_ = window;
     message_ = message;
     // A message of this number with another value (a stray post) carries no
     // reading of ours, and its lParam is never followed.
-    cookie_ = reinterpret_cast<WPARAM>(shared_.get()) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull);
+    cookie_ = reinterpret_cast<WPARAM>(shared_) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull);
     auto worker = std::make_unique<Worker>(shared_, stopCopy, path, language, window, message, cookie_);
     thread_.Reset(CreateThread(nullptr, 0, Worker::Run, worker.get(), 0, nullptr));
     if (!thread_) {
         stop_.Reset();
-        return false;
+        return false;  // the worker, freed, let go of its hold
     }
     worker.release();
     return true;

@@ -36,7 +36,10 @@ public:
     inline static DWORD StopBound = 1500;
 
     LayoutFileWatcher() = default;
-    ~LayoutFileWatcher() { Stop(); }
+    ~LayoutFileWatcher() {
+        Stop();
+        if (shared_) shared_->Release();
+    }
     LayoutFileWatcher(const LayoutFileWatcher&) = delete;
     LayoutFileWatcher& operator=(const LayoutFileWatcher&) = delete;
 
@@ -57,14 +60,19 @@ public:
 
     State CurrentState() const;
 
+    // What the watcher and its thread both hold: the last of them frees it.
     struct Shared {
         std::atomic<State> State{State::Working};
+        std::atomic<int> Holders{2};
+        void Release() {
+            if (--Holders == 0) delete this;
+        }
     };
 
 private:
     tk::UniqueHandle thread_;
     tk::UniqueHandle stop_;
-    std::shared_ptr<Shared> shared_;
+    Shared* shared_ = nullptr;
     HWND window_ = nullptr;
     UINT message_ = 0;
     WPARAM cookie_ = 0;
