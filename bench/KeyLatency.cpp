@@ -7,7 +7,8 @@
 // with the control key held, timed until all 1,000 characters are in the
 // edit box. For the main program, control key + Q as well: first its
 // built-in character (U+00A4), then, with a layout.txt in the settings
-// folder that gives Q U+03A9, the file's character on the same key.
+// folder that gives Q U+03A9, the file's character on the same key, and
+// the time from a save of the file to its new character typed.
 //
 //   key_latency marksmith PATH\marksmith.exe [rounds] [bursts]
 //   key_latency floor PATH\minimal_hook.exe [rounds] [bursts]
@@ -222,7 +223,7 @@ const std::vector<INPUT> kQ = {kControlDown, tk::KeyInput('Q', 0x10, 0), tk::Key
                                kControlUp};
 
 // Waits until control key + Q types this character: the main program reads
-// a changed layout.txt within about a second.
+// a changed layout.txt as soon as its folder tells of the change.
 bool QTypes(wchar_t character) {
     for (int attempt = 0; attempt < 50; ++attempt) {
         ClearEdit();
@@ -232,7 +233,35 @@ bool QTypes(wchar_t character) {
     return false;
 }
 
-// Control key + Q with its character from the layout file; the file is
+// Saves layout.txt (in place, or as an editor that writes a new file and
+// renames it over the old one does) and types control key + Q until the
+// saved character arrives: microseconds from the save to that character,
+// or -1 after 10 s.
+double SaveToCharacter(const std::wstring& file, wchar_t character, bool byRename) {
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "q U+%04X\r\n", static_cast<unsigned>(character));
+    const std::wstring written = byRename ? file + L".new" : file;
+    HANDLE handle = CreateFileW(written.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return -1;
+    DWORD count = 0;
+    WriteFile(handle, text, static_cast<DWORD>(length), &count, nullptr);
+    CloseHandle(handle);
+    if (byRename && !MoveFileExW(written.c_str(), file.c_str(), MOVEFILE_REPLACE_EXISTING)) return -1;
+    const LONGLONG saved = Now();
+    while (static_cast<double>(Now() - saved) / g_ticksPerMicrosecond < 10e6) {
+        ClearEdit();
+        if (Measure(kQ, character, 1, 500) >= 0)
+            return static_cast<double>(g_changedAt - saved) / g_ticksPerMicrosecond;
+        Sleep(10);
+    }
+    std::snprintf(g_loss, sizeof g_loss, "U+%04X not typed within 10 s of the save",
+                  static_cast<unsigned>(character));
+    return -1;
+}
+
+// Control key + Q with its character from the layout file, then the time
+// from each of 10 saves of the file to its new character; the file is
 // removed again afterwards. A user's own file is left alone (no figure).
 void LayoutFileRounds(int rounds) {
     wchar_t appData[MAX_PATH] = {};
@@ -254,6 +283,9 @@ void LayoutFileRounds(int rounds) {
             Record("q-file", Measure(kQ, 0x03A9));
             Sleep(5);
         }
+        const wchar_t characters[] = {0x2211, 0x03A9};
+        for (int save = 0; save < 10; ++save)
+            Record("layout-save", SaveToCharacter(file, characters[save % 2], save % 4 >= 2));
     } else {
         std::fputs("the layout file's character never arrived\n", stderr);
     }

@@ -227,6 +227,8 @@ def latency(table, rounds, bursts):
     for key, what in (("q-builtin", "Latency: AltGr + Q → ¤ (U+00A4), built-in layout"),
                       ("q-file", "Latency: AltGr + Q → Ω (U+03A9) from layout.txt")):
         table.add(what, marksmith.get(key, []), "µs", lost=lost["marksmith"].get(key, 0))
+    table.add("Layout file: save → its new character typed (AltGr + Q)", marksmith.get("layout-save", []), "ms",
+              scale=1000, beside="goal", beside_figure=2000, lost=lost["marksmith"].get("layout-save", 0))
     table.add("Latency: burst of 1,000 × AltGr + minus, until all arrived", marksmith.get("burst", []), "ms",
               scale=1000, beside="minimal hook", beside_values=floor.get("burst", []),
               lost=lost["marksmith"].get("burst", 0), beside_lost=lost["floor"].get("burst", 0))
@@ -291,7 +293,11 @@ def memory(table, rounds, keystrokes):
 
 
 def idle(table, seconds, rounds):
+    """With a layout.txt in the settings folder: the main program waits for
+    changes to it, and should cost nothing while none come."""
     cpu, switches, tray_cpu, tray_switches = [], [], [], []
+    layout = e2e.Session.settings_folder() / "layout.txt"
+    layout.write_bytes("q \u03a9\r\n".encode("utf-8"))
     for round in range(rounds):
         note(f"idle: round {round + 1} of {rounds}, {seconds} s")
         main = start_marksmith()
@@ -306,9 +312,10 @@ def idle(table, seconds, rounds):
         tray_switches.append(after[1][1] - before[1][1])
         stop_minimal(tray, "MarksmithBenchTray")
         stop_marksmith(main)
-    table.add(f"Idle: marksmith.exe CPU time over {seconds} s", [c * 1000 for c in cpu], "ms",
+    layout.unlink()
+    table.add(f"Idle: marksmith.exe CPU time over {seconds} s, layout.txt present", [c * 1000 for c in cpu], "ms",
               beside="minimal tray program", beside_values=[c * 1000 for c in tray_cpu], digits=0)
-    table.add(f"Idle: marksmith.exe context switches over {seconds} s", switches, "switches",
+    table.add(f"Idle: marksmith.exe context switches over {seconds} s, layout.txt present", switches, "switches",
               beside="minimal tray program", beside_values=tray_switches, digits=0)
 
 

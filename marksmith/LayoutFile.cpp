@@ -7,6 +7,7 @@
 #include "toolkit/Shell.h"
 
 #include <string>
+#include <string_view>
 
 namespace marksmith {
 
@@ -27,76 +28,71 @@ void SetNamedKeysInForce(const LayoutKeys& named) { g_named = named; }
 
 std::wstring LayoutFilePath() { return SettingsFolder + texts::kLayoutFileName; }
 
-LayoutFileWatcher::Outcome LayoutFileWatcher::Tell(std::wstring text, bool changed) {
-    Outcome outcome{changed, {}};
+OpenFileFunction OpenLayoutFileCall = CreateFileW;
+
+LayoutReading LayoutFileReader::Tell(std::wstring text, std::optional<LayoutTable> layout, LayoutKeys named) {
+    LayoutReading reading{std::move(layout), named, {}, false};
     if (text.empty()) {
         told_.clear();
     } else if (text != told_) {
         told_ = text;
-        outcome.Balloon = std::move(text);
+        reading.Balloon = std::move(text);
     }
-    return outcome;
+    return reading;
 }
 
-LayoutFileWatcher::Outcome LayoutFileWatcher::Look(const std::wstring& path) {
-    // marksmith.ini beside it is written often: only this file's own size
-    // and time say whether it is worth reading.
-    Stamp stamp;
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data) &&
-        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-        stamp.Exists = true;
-        stamp.Size = (ULONGLONG{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
-        stamp.LastWrite = data.ftLastWriteTime;
-    }
-    if (looked_ && stamp == seen_) return {};
-
-    if (!stamp.Exists) {
-        looked_ = true;
-        seen_ = stamp;
-        failedOpens_ = 0;
-        const bool changed = !(g_layout == BuiltInLayout()) || !(g_named == LayoutKeys{});
-        g_layout = BuiltInLayout();
-        g_named = {};
-        return Tell(L"", changed);
-    }
-
-    // One more byte than the cap, so that a file grown past it since its size
-    // was read still shows as too large. Static: 64 KB is no stack's size.
-    static char bytes[kLayoutFileCap + 1];
-    DWORD length = sizeof bytes;
-    if (stamp.Size <= kLayoutFileCap) {
-        tk::UniqueHandle file = tk::OwnFile(CreateFileW(path.c_str(), GENERIC_READ,
-                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-        length = 0;
-        bool read = static_cast<bool>(file);
-        for (DWORD got = 1; read && got > 0 && length < sizeof bytes; length += got)
-            read = ReadFile(file.Get(), bytes + length, sizeof bytes - length, &got, nullptr) != FALSE;
-        if (!read) {
-            // An editor saving it may hold it for a moment: looked at again
-            // next time, and told only when it stays closed to us.
-            if (++failedOpens_ < 2) return {};
-            return Tell(texts::LayoutFileUnreadable(InterfaceLanguage), false);
+LayoutReading LayoutFileReader::Read(const std::wstring& path) {
+    // One more byte than the cap, so that a file grown past it shows as too large.
+    std::string buffer(kLayoutFileCap + 1, '\0');
+    DWORD length = 0;
+    tk::UniqueHandle file = tk::OwnFile(OpenLayoutFileCall(path.c_str(), GENERIC_READ,
+                                                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    for (DWORD got = 1; file && got > 0 && length < buffer.size(); length += got) {
+        if (!ReadFile(file.Get(), buffer.data() + length, static_cast<DWORD>(buffer.size() - length), &got,
+                      nullptr)) {
+            error = GetLastError();
+            break;
         }
     }
-    looked_ = true;
-    seen_ = stamp;
-    failedOpens_ = 0;
+    file.Reset();
+    // A folder of that name is no layout file either (it cannot be opened as one).
+    const bool gone = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                      (error == ERROR_ACCESS_DENIED && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES &&
+                       (GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_DIRECTORY));
+    if (gone) {
+        failures_ = 0;
+        if (read_ && gone_) return {};
+        read_ = gone_ = true;
+        bytes_.clear();
+        return Tell(L"", BuiltInLayout());
+    }
+    if (error != ERROR_SUCCESS) {
+        // Held by an editor while it saves, denied to us, on a share out of
+        // reach: the layout in force stays, and the user hears of it once it
+        // has lasted.
+        LayoutReading reading;
+        reading.ReadAgain = true;
+        if (++failures_ == kFailuresBeforeTelling) reading.Balloon = texts::LayoutFileUnreadable(language_);
+        return reading;
+    }
+    failures_ = 0;
+    const std::string_view bytes(buffer.data(), length);
+    if (read_ && !gone_ && bytes == bytes_) return {};
+    read_ = true;
+    gone_ = false;
+    bytes_.assign(bytes);
 
-    const LayoutFileResult result = ReadLayoutFile({bytes, length});
+    const LayoutFileResult result = ReadLayoutFile(bytes);
     switch (result.Status) {
-        case LayoutFileStatus::TooLarge: return Tell(texts::LayoutFileTooLarge(InterfaceLanguage), false);
-        case LayoutFileStatus::NotUtf8: return Tell(texts::LayoutFileNotUtf8(InterfaceLanguage, result.FirstBadLine), false);
+        case LayoutFileStatus::TooLarge: return Tell(texts::LayoutFileTooLarge(language_), std::nullopt);
+        case LayoutFileStatus::NotUtf8: return Tell(texts::LayoutFileNotUtf8(language_, result.FirstBadLine), std::nullopt);
         case LayoutFileStatus::Read: break;
     }
-    // A key named with its built-in character changes no character, yet
-    // takes the key back from the keyboard layout.
-    const bool changed = !(g_layout == result.Layout) || !(g_named == result.Named);
-    g_layout = result.Layout;
-    g_named = result.Named;
-    if (result.SkippedLines == 0) return Tell(L"", changed);
-    return Tell(texts::LayoutMistakes(InterfaceLanguage, result.FirstBadLine, result.FirstProblem, result.SkippedLines), changed);
+    if (result.SkippedLines == 0) return Tell(L"", result.Layout, result.Named);
+    return Tell(texts::LayoutMistakes(language_, result.FirstBadLine, result.FirstProblem, result.SkippedLines),
+                result.Layout, result.Named);
 }
 
 void EditLayoutFile(HWND owner) {

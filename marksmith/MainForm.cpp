@@ -21,6 +21,7 @@
 #include <wtsapi32.h>
 
 #include <stdexcept>
+#include <utility>
 
 namespace marksmith {
 
@@ -33,7 +34,8 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 constexpr WPARAM kCloseRequest = 666;
-constexpr UINT_PTR kLayoutTimer = 1;
+// The layout file's thread posts its readings by this message.
+constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
@@ -108,10 +110,9 @@ void TfrmMain::TntFormCreate() {
     tk::Application::Instance().SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
-    LookAtLayoutFile();
     CheckKeyboardLayoutInUse();
     ApplyLayout();
-    SetTimer(Handle(), kLayoutTimer, 1000, nullptr);
+    WatchLayoutFile();
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
     foregroundWatch_.emplace([this](HWND) { ForegroundChanged(); });
@@ -124,11 +125,18 @@ void TfrmMain::TntFormCreate() {
         ShowBalloon(tk::BalloonIcon::Info, text);
     }
     ++Settings.Starts;
+    // One balloon at a time, each in place of the one before: what the
+    // layout file's first reading has to tell waits for the one above.
+    if (!TrayIcon.BalloonHint.empty()) {
+        startBalloonUp_ = true;
+        SetTimer(Handle(), kStartBalloonTimer, StartBalloonTime, nullptr);
+    }
 }
 
 void TfrmMain::TntFormDestroy() {
     foregroundWatch_.reset();
-    KillTimer(Handle(), kLayoutTimer);
+    layoutWatcher_.Stop();
+    KillTimer(Handle(), kStartBalloonTimer);
     RunKeyboardHint(false);
     SaveSettings();
     if (LibraryBound()) TurnOff();
@@ -188,10 +196,23 @@ void TfrmMain::FreeReceptor() {
     ReceptorHandle.Reset();
 }
 
-void TfrmMain::LookAtLayoutFile() {
-    const LayoutFileWatcher::Outcome outcome = layoutWatcher_.Look(LayoutFilePath());
-    if (outcome.Changed) ApplyLayout();
-    if (!outcome.Balloon.empty()) ShowBalloon(tk::BalloonIcon::Warning, outcome.Balloon);
+void TfrmMain::WatchLayoutFile() {
+    layoutWatcher_.Start(LayoutFilePath(), InterfaceLanguage, Handle(), kLayoutReadMessage);
+}
+
+void TfrmMain::TakeLayoutReading(std::unique_ptr<LayoutReading> reading) {
+    // A key named with its built-in character changes no character, yet
+    // takes the key back from the keyboard layout.
+    if (reading->Layout && (!(*reading->Layout == LayoutInForce()) || !(reading->Named == NamedKeysInForce()))) {
+        SetLayoutInForce(*reading->Layout);
+        SetNamedKeysInForce(reading->Named);
+        ApplyLayout();
+    }
+    if (reading->Balloon.empty()) return;
+    if (startBalloonUp_)
+        heldLayoutBalloon_ = reading->Balloon;
+    else
+        ShowBalloon(tk::BalloonIcon::Warning, reading->Balloon);
 }
 
 void TfrmMain::ApplyLayout() {
@@ -438,9 +459,15 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
+        case kLayoutReadMessage:
+            if (auto reading = layoutWatcher_.Take(wParam, lParam)) TakeLayoutReading(std::move(reading));
+            return 0;
         case WM_TIMER:
-            if (wParam != kLayoutTimer) return Form::HandleMessage(message, wParam, lParam);
-            LookAtLayoutFile();
+            if (wParam != kStartBalloonTimer) return Form::HandleMessage(message, wParam, lParam);
+            KillTimer(Handle(), kStartBalloonTimer);
+            startBalloonUp_ = false;
+            if (!heldLayoutBalloon_.empty())
+                ShowBalloon(tk::BalloonIcon::Warning, std::exchange(heldLayoutBalloon_, std::wstring()));
             return 0;
         case WM_QUERYENDSESSION:
             return TRUE;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LayoutFile.h"
+#include "LayoutWatch.h"
 #include "common/ForegroundWatch.h"
 #include "core/LayoutAltGr.h"
 #include "toolkit/Action.h"
@@ -15,6 +16,7 @@
 #include "toolkit/TrayIcon.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -80,11 +82,20 @@ public:
     // dropped the library's hook without a word, so it installs a new one.
     void RenewHook();
 
-    // Looks at layout.txt (every second, from a timer, which every message
-    // loop of this thread serves, a dialog's, a menu's and a message box's
-    // too); a new layout goes to the hook library and the hint program, a
-    // mistake to a balloon.
-    void LookAtLayoutFile();
+    // Starts the layout file's own thread, which reads layout.txt at once
+    // and again whenever a change in its folder names it; the exit sequence
+    // ends it.
+    void WatchLayoutFile();
+    // What that thread read, taken by whatever message loop of this thread
+    // runs (a dialog's, a menu's, a message box's too): a new layout goes to
+    // the hook library and the hint program, a mistake to a balloon, held
+    // while a start-up balloon is up.
+    void TakeLayoutReading(std::unique_ptr<LayoutReading> reading);
+    const LayoutFileWatcher& LayoutWatcher() const { return layoutWatcher_; }
+    // How long a start-up balloon stands before a layout file's balloon may
+    // take its place, and the timer that counts it.
+    inline static UINT StartBalloonTime = 10000;
+    static constexpr UINT_PTR kStartBalloonTimer = 2;
     // Hands the layout in force to the hook library (if it takes one) and
     // publishes it for the hint program, which is told to look.
     void ApplyLayout();
@@ -155,6 +166,8 @@ private:
     SetLayoutKeysEntry SetLayoutKeys = nullptr;
     SetLayoutAltGrEntry SetLayoutAltGr = nullptr;
     LayoutFileWatcher layoutWatcher_;
+    bool startBalloonUp_ = false;
+    std::wstring heldLayoutBalloon_;
     // The layout in force as the hint program reads it, kLayoutSectionName.
     tk::UniqueHandle layoutSection_;
     tk::UniqueView layoutView_;

@@ -44,6 +44,8 @@ WINDOWS_7 = {
         TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection UnmapViewOfFile VirtualProtect VirtualQuery
         WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile WritePrivateProfileStringW
         __C_specific_handler lstrcatW lstrcpynW
+        CancelIo CancelSynchronousIo CompareStringOrdinal CreateWaitableTimerW FindCloseChangeNotification
+        FindFirstChangeNotificationW GetOverlappedResult ReadDirectoryChangesW SetWaitableTimer
     """,
     "msvcrt.dll": """
         __iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex _cexit

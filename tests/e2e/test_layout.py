@@ -2,9 +2,12 @@
 folder gives Q the characters Ω and, with Shift, 😀 (above U+FFFF) and
 removes minus's; the typing follows it through both deliveries, a change
 saved while the program runs is taken up, and a bad line is told in a
-balloon while the other lines work. (A balloon's text cannot be read from
-another process under Wine: the in-process tests check what it says.)"""
+balloon while the other lines work; saves of every kind (by rename, a
+second edit of the same size and time) are taken up. (A balloon's text
+cannot be read from another process under Wine: the in-process tests check
+what it says.)"""
 
+import os
 import time
 
 import e2e
@@ -92,5 +95,34 @@ def test_a_bad_line_is_told_and_the_other_lines_work(session):
     session.wait_exit(marksmith, "the main program after /closeall")
 
 
+def test_saves_of_every_kind_take_effect(session):
+    prepare(session, "q \u03a9\r\n")
+    output = session.temp / "typed.txt"
+    target = session.start_target(output)
+    marksmith = session.start_marksmith()
+    read = lambda: output.read_text("utf-8")
+    wait_for_new_character(session, target, read, "\u03a9")
+
+    layout = session.settings_folder() / "layout.txt"
+    # An editor that writes a new file and renames it over the old one.
+    saved = layout.with_name("layout.txt.new")
+    saved.write_bytes("q \u2211\r\n".encode("utf-8"))
+    os.replace(saved, layout)
+    wait_for_new_character(session, target, read, "\u2211")
+
+    # A second edit of the same size that leaves the time as it was, as a
+    # FAT volume's two-second times do.
+    stamp = layout.stat().st_mtime_ns
+    layout.write_bytes("q \u220f\r\n".encode("utf-8"))
+    os.utime(layout, ns=(stamp, stamp))
+    wait_for_new_character(session, target, read, "\u220f")
+
+    layout.unlink()
+    wait_for_new_character(session, target, read, "\u00a4")  # the built-in layout's
+    session.close_all()
+    session.wait_exit(marksmith, "the main program after /closeall")
+
+
 if __name__ == "__main__":
-    e2e.main(test_the_file_drives_typing_in_both_deliveries, test_a_bad_line_is_told_and_the_other_lines_work)
+    e2e.main(test_the_file_drives_typing_in_both_deliveries, test_a_bad_line_is_told_and_the_other_lines_work,
+             test_saves_of_every_kind_take_effect)

@@ -629,7 +629,6 @@ TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
     ::marksmith::SettingsFolder = mainFolder.Path();
     std::optional<TfrmMain> main;
     main.emplace();
-    main->LookAtLayoutFile();
     main->ApplyLayout();
     EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "the built-in layout: KbdImg";
 
@@ -655,7 +654,8 @@ TEST_F(CribTest, ThePictureShowsThePublishedLayoutAndIsDrawnAnewWhenItChanges) {
     EXPECT_EQ(builtInQ, 0) << "Shift+Q has no character built in";
 
     WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9 U+1F600\n- none\n");
-    main->LookAtLayoutFile();
+    main->WatchLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::LayoutInForce().Character('Q', false) == 0x03A9; }));
     const KeyboardContent content = KeyboardContentToDraw();
     EXPECT_EQ(CharactersOf(content, 'Q'), (KeyCharacters{'Q', 0x1F600, 0x03A9}));
     EXPECT_EQ(CharactersOf(content, '-'), (KeyCharacters{'-', 0x2013, 0}));
@@ -702,7 +702,7 @@ TEST_F(CribTest, KeysLeftToTheKeyboardLayoutShowItsCharactersInGrey) {
     ::marksmith::Settings.MainKey = kVkRMenu;
     std::optional<TfrmMain> main;
     main.emplace();
-    main->LookAtLayoutFile();
+    main->WatchLayoutFile();
     main->CheckKeyboardLayoutInUse();
     main->ApplyLayout();
     EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "US English keeps nothing: KbdImg";
@@ -743,11 +743,11 @@ TEST_F(CribTest, KeysLeftToTheKeyboardLayoutShowItsCharactersInGrey) {
 
     // layout.txt names E: Marksmith's again, and so is the picture's.
     WriteWholeFile(mainFolder.Path() + L"layout.txt", "e \xE2\x82\xAC\n");
-    main->LookAtLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::NamedKeysInForce().Has('E', false); }));
     EXPECT_EQ(CharactersOf(KeyboardContentToDraw(), 'E'), (KeyCharacters{'E', 0, U'\u20AC'}));
     EXPECT_EQ(CharactersOf(KeyboardContentToDraw(), 'Q'), (KeyCharacters{'Q', 0, U'@', false, true}));
     DeleteFileW((mainFolder.Path() + L"layout.txt").c_str());
-    main->LookAtLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::NamedKeysInForce() == ::marksmith::LayoutKeys{}; }));
 
     ::marksmith::Settings.KeepLayoutAltGr = false;
     main->ApplyKeepLayoutAltGr();
@@ -868,8 +868,8 @@ TEST(PublishedLayout, TheMainProgramWritesNoSectionWithoutPages) {
     std::optional<TfrmMain> main;
     main.emplace();
     WriteWholeFile(mainFolder.Path() + L"layout.txt", "q \xCE\xA9\n");
-    main->LookAtLayoutFile();
-    main->ApplyLayout();
+    main->WatchLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::LayoutInForce().Character('Q', false) == 0x03A9; }));
     EXPECT_EQ(KeyboardContentToDraw(), DefaultKeyboardContent()) << "nothing published";
     ::marksmith::ExeFolder.clear();
     main.reset();

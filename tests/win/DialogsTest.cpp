@@ -2,6 +2,7 @@
 // main program's forms as the entry creates them.
 #include "core/LayoutAltGr.h"
 #include "crib/PublishedLayout.h"
+#include "marksmith/LayoutFile.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
 #include "tests/win/OtherProgram.h"
@@ -74,9 +75,9 @@ TEST_F(OptionsDialogTest, EditLayoutCreatesTheFileWhenMissingAndOpensIt) {
     EXPECT_EQ(g_shellCalls[0], (tk::ShellCall{frmSettings->Handle(), L"open", path, L"", appData_.Path() + L"marksmith\\",
                                               SW_SHOWNORMAL, false}));
     // The header alone leaves the built-in layout: nothing told.
-    const std::wstring balloon = frmMain->TrayIcon.BalloonHint;
-    frmMain->LookAtLayoutFile();
-    EXPECT_EQ(frmMain->TrayIcon.BalloonHint, balloon);
+    const LayoutReading reading = LayoutFileReader(Language::English).Read(path);
+    EXPECT_TRUE(reading.Layout && *reading.Layout == BuiltInLayout());
+    EXPECT_TRUE(reading.Balloon.empty());
 
     WriteWholeFile(path, "q x\n");
     SendMessageW(frmSettings->btnEditLayout.Handle(), BM_CLICK, 0, 0);

@@ -733,7 +733,8 @@ TEST_F(HookLibraryTest, ClassicWindowsGetPostedCharactersAndTheSettingOverridesT
 // through either route; a key whose character was removed reaches the program.
 TEST_F(HookLibraryTest, TheLayoutFileDecidesWhatIsSwallowedAndTyped) {
     testing::WriteWholeFile(SettingsFolder + L"layout.txt", "q \xCE\xA9 U+1F600\n- none\n");
-    form_->LookAtLayoutFile();
+    form_->WatchLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return LayoutInForce().Character('Q', false) == 0x03A9; }));
     Recorder host(L"Modern host", L"Windows.UI.Core.CoreWindow", true);
     Recorder classic(L"Classic", L"MarksmithClassicWindow", true);
     for (Recorder* target : {&classic, &host}) {
@@ -765,7 +766,7 @@ TEST_F(HookLibraryTest, TheLayoutFileDecidesWhatIsSwallowedAndTyped) {
     // The library still takes the layout it was handed; the built-in one again
     // when the file goes.
     DeleteFileW((SettingsFolder + L"layout.txt").c_str());
-    form_->LookAtLayoutFile();
+    ASSERT_TRUE(PumpUntil([] { return LayoutInForce() == BuiltInLayout(); }));
     classic.BringToFront();
     EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press('Q', 0x10))), Chars(u'\u00A4'));
     EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));

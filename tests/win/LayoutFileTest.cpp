@@ -1,90 +1,113 @@
-// The main program's look at layout.txt: read when its size or time changed,
-// mistakes told once, a file it cannot use leaves the layout in force.
+// The main program's reading of layout.txt: what a read brings (a layout, a
+// text told once, a failure that keeps the layout in force), and the thread
+// that reads it when its folder says it changed.
+#include "core/Texts.h"
 #include "marksmith/LayoutFile.h"
+#include "marksmith/LayoutWatch.h"
+#include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/ProgramTest.h"
+#include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Shell.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace marksmith {
 namespace {
 
+using testing::PumpUntil;
 using testing::ReadWholeFile;
 using testing::TempFolder;
 using testing::WriteWholeFile;
 
+constexpr wchar_t kUnreadable[] = L"layout.txt cannot be opened at the moment; the layout in use stays.";
+
+// Writes the file with the last-write time given, so that a rewrite of the
+// same size can look the same to its size and time.
+void WriteWithTime(const std::wstring& path, const std::string& content, DWORD time) {
+    WriteWholeFile(path, content);
+    tk::UniqueHandle file =
+        tk::OwnFile(CreateFileW(path.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    FILETIME stamp{time * 10000000u, 0x01D00000};
+    ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &stamp));
+}
+
 class LayoutFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        SettingsFolder = folder_.Path();
-        SetLayoutInForce(BuiltInLayout());
-    }
-    void TearDown() override { SetLayoutInForce(BuiltInLayout()); }
+    void SetUp() override { SettingsFolder = folder_.Path(); }
+    void TearDown() override { OpenLayoutFileCall = CreateFileW; }
 
-    // Writes the file with a last-write time of its own, so that a rewrite
-    // of the same size is seen as new whatever the clock's resolution.
-    void Write(const std::string& content) {
-        WriteWholeFile(path_, content);
-        tk::UniqueHandle file = tk::OwnFile(CreateFileW(path_.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ, nullptr,
-                                                        OPEN_EXISTING, 0, nullptr));
-        FILETIME time{static_cast<DWORD>(++writes_ * 10000000), 0x01D00000};
-        ASSERT_TRUE(file && SetFileTime(file.Get(), nullptr, nullptr, &time));
-    }
+    // Every write with the same last-write time: only the bytes tell them apart.
+    void Write(const std::string& content) { WriteWithTime(path_, content, 7); }
+    LayoutReading Read() { return reader_.Read(path_); }
 
     TempFolder folder_;
     std::wstring path_ = folder_.Path() + L"layout.txt";
-    LayoutFileWatcher watcher_;
-    int writes_ = 0;
+    LayoutFileReader reader_{Language::English};
 };
 
-TEST_F(LayoutFileTest, ChangesAreReadAndMistakesToldOncePerContent) {
-    auto look = watcher_.Look(path_);
-    EXPECT_FALSE(look.Changed) << "no file: the built-in layout";
-    EXPECT_TRUE(look.Balloon.empty());
+TEST_F(LayoutFileTest, ChangesAreReadByTheirBytesAndMistakesToldOncePerContent) {
+    auto reading = Read();
+    ASSERT_TRUE(reading.Layout) << "no file: the built-in layout";
+    EXPECT_TRUE(*reading.Layout == BuiltInLayout());
+    EXPECT_TRUE(reading.Balloon.empty());
+    EXPECT_FALSE(reading.ReadAgain);
+    EXPECT_FALSE(Read().Layout) << "still none: nothing new";
 
     Write("q \xCE\xA9 U+1F600\r\n- none\r\n");
-    look = watcher_.Look(path_);
-    EXPECT_TRUE(look.Changed);
-    EXPECT_TRUE(look.Balloon.empty());
-    EXPECT_EQ(LayoutInForce().Character('Q', false), 0x03A9u);
-    EXPECT_EQ(LayoutInForce().Character('Q', true), 0x1F600u);
-    EXPECT_EQ(LayoutInForce().Character('-', false), 0u);
-    EXPECT_FALSE(watcher_.Look(path_).Changed) << "nothing new, nothing read";
+    reading = Read();
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_TRUE(reading.Balloon.empty());
+    EXPECT_EQ(reading.Layout->Character('Q', false), 0x03A9u);
+    EXPECT_EQ(reading.Layout->Character('Q', true), 0x1F600u);
+    EXPECT_EQ(reading.Layout->Character('-', false), 0u);
+    EXPECT_FALSE(Read().Layout) << "nothing new, nothing brought";
+
+    // Same size, same time (a quick second save on a FAT volume): other bytes.
+    Write("q \xCE\xA3 U+1F600\r\n- none\r\n");
+    reading = Read();
+    ASSERT_TRUE(reading.Layout) << "a second edit of the same size and time";
+    EXPECT_EQ(reading.Layout->Character('Q', false), 0x03A3u);
 
     const std::string bad = "q \xCE\xA9\r\n# fine\r\nx U+D800\r\nkey a\r\n";
     Write(bad);
-    look = watcher_.Look(path_);
-    EXPECT_TRUE(look.Changed);
-    EXPECT_EQ(look.Balloon, L"layout.txt, line 3: U+D800 to U+DFFF are halves of a pair, not characters. "
-                            L"2 lines skipped; the others apply.");
-    EXPECT_EQ(LayoutInForce().Character('Q', false), 0x03A9u) << "the other lines apply";
-    EXPECT_EQ(LayoutInForce().Character('-', false), 0x2014u);
+    reading = Read();
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_EQ(reading.Balloon, L"layout.txt, line 3: U+D800 to U+DFFF are halves of a pair, not characters. "
+                               L"2 lines skipped; the others apply.");
+    EXPECT_EQ(reading.Layout->Character('Q', false), 0x03A9u) << "the other lines apply";
+    EXPECT_EQ(reading.Layout->Character('-', false), 0x2014u);
 
     Write(bad);  // saved again, unchanged
-    look = watcher_.Look(path_);
-    EXPECT_FALSE(look.Changed);
-    EXPECT_TRUE(look.Balloon.empty()) << "the same content is told once";
+    reading = Read();
+    EXPECT_FALSE(reading.Layout);
+    EXPECT_TRUE(reading.Balloon.empty()) << "the same content is told once";
+    Write(bad + "# and a comment\r\n");
+    reading = Read();
+    EXPECT_TRUE(reading.Layout);
+    EXPECT_TRUE(reading.Balloon.empty()) << "the same mistake is told once";
 
     Write("q U+00\r\n- none\r\n");
-    EXPECT_NE(watcher_.Look(path_).Balloon.find(L"line 1: U+ needs 4 to 6 hex digits. 1 line skipped"),
-              std::wstring::npos);
+    EXPECT_NE(Read().Balloon.find(L"line 1: U+ needs 4 to 6 hex digits. 1 line skipped"), std::wstring::npos);
 
     ASSERT_TRUE(DeleteFileW(path_.c_str()));
-    look = watcher_.Look(path_);
-    EXPECT_TRUE(look.Changed);
-    EXPECT_TRUE(LayoutInForce() == BuiltInLayout()) << "a removed file gives the built-in layout";
+    reading = Read();
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_TRUE(*reading.Layout == BuiltInLayout()) << "a removed file gives the built-in layout";
+    Write("q U+00\r\n- none\r\n");
+    EXPECT_FALSE(Read().Balloon.empty()) << "a mistake told before the file went is told again";
 }
 
 TEST_F(LayoutFileTest, AFileThatCannotBeUsedKeepsTheLayoutInForceAndIsToldOnce) {
     Write("q \xCE\xA9\n");
-    watcher_.Look(path_);
-    LayoutTable inForce = LayoutInForce();
-    ASSERT_EQ(inForce.Character('Q', false), 0x03A9u);
+    ASSERT_TRUE(Read().Layout);
 
     struct Case {
         const char* Name;
@@ -100,30 +123,376 @@ TEST_F(LayoutFileTest, AFileThatCannotBeUsedKeepsTheLayoutInForceAndIsToldOnce) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         Write(c.Content);
-        const auto look = watcher_.Look(path_);
-        EXPECT_FALSE(look.Changed);
-        EXPECT_EQ(look.Balloon, c.Balloon);
-        EXPECT_TRUE(LayoutInForce() == inForce);
-        Write(c.Content);
-        EXPECT_TRUE(watcher_.Look(path_).Balloon.empty()) << "told once";
+        const auto reading = Read();
+        EXPECT_FALSE(reading.Layout);
+        EXPECT_FALSE(reading.ReadAgain);
+        EXPECT_EQ(reading.Balloon, c.Balloon);
+        Write(c.Content + "\n");
+        EXPECT_TRUE(Read().Balloon.empty()) << "told once";
     }
 
-    // Held by an editor that shares nothing while it saves: looked at again,
-    // told only when it stays so, read once it is free.
+    // Held by an editor that shares nothing while it saves: read again, told
+    // only when it stays so, read once it is free.
     Write("q \xE2\x88\x9E\n");
     {
         tk::UniqueHandle held = tk::OwnFile(
             CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
         ASSERT_TRUE(held);
-        EXPECT_TRUE(watcher_.Look(path_).Balloon.empty());
-        const auto look = watcher_.Look(path_);
-        EXPECT_EQ(look.Balloon, L"layout.txt cannot be opened at the moment; the layout in use stays.");
-        EXPECT_FALSE(look.Changed);
-        EXPECT_TRUE(watcher_.Look(path_).Balloon.empty()) << "told once";
-        EXPECT_TRUE(LayoutInForce() == inForce);
+        for (int failure = 1; failure <= LayoutFileReader::kFailuresBeforeTelling + 2; ++failure) {
+            SCOPED_TRACE(failure);
+            const auto reading = Read();
+            EXPECT_FALSE(reading.Layout);
+            EXPECT_TRUE(reading.ReadAgain);
+            EXPECT_EQ(reading.Balloon, failure == LayoutFileReader::kFailuresBeforeTelling ? kUnreadable : L"");
+        }
     }
-    EXPECT_TRUE(watcher_.Look(path_).Changed);
-    EXPECT_EQ(LayoutInForce().Character('Q', false), 0x221Eu);
+    const auto reading = Read();
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_FALSE(reading.ReadAgain);
+    EXPECT_EQ(reading.Layout->Character('Q', false), 0x221Eu);
+}
+
+// Only "not found" means the file is gone; a file denied to us, or on a
+// share out of reach, keeps the layout in force and is told once it lasts.
+HANDLE WINAPI FailingOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+DWORD g_openError = 0;
+HANDLE WINAPI FailingOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    SetLastError(g_openError);
+    return INVALID_HANDLE_VALUE;
+}
+
+TEST_F(LayoutFileTest, OnlyAFileNotFoundGivesTheBuiltInLayoutBack) {
+    struct Case {
+        DWORD Error;
+        bool Gone;
+    };
+    const Case cases[] = {
+        {ERROR_FILE_NOT_FOUND, true},   {ERROR_PATH_NOT_FOUND, true},       {ERROR_ACCESS_DENIED, false},
+        {ERROR_SHARING_VIOLATION, false}, {ERROR_LOCK_VIOLATION, false},    {ERROR_BAD_NETPATH, false},
+        {ERROR_NETNAME_DELETED, false}, {ERROR_NOT_READY, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Error);
+        LayoutFileReader reader(Language::English);
+        OpenLayoutFileCall = CreateFileW;
+        Write("q \xCE\xA9\n");
+        ASSERT_TRUE(reader.Read(path_).Layout);
+        OpenLayoutFileCall = FailingOpen;
+        g_openError = c.Error;
+        for (int failure = 1; failure <= LayoutFileReader::kFailuresBeforeTelling; ++failure) {
+            const auto reading = reader.Read(path_);
+            if (c.Gone) {
+                ASSERT_TRUE(reading.Layout);
+                EXPECT_TRUE(*reading.Layout == BuiltInLayout());
+                EXPECT_FALSE(reading.ReadAgain);
+                EXPECT_TRUE(reading.Balloon.empty());
+                break;
+            }
+            EXPECT_FALSE(reading.Layout) << "the layout in force stays";
+            EXPECT_TRUE(reading.ReadAgain);
+            EXPECT_EQ(reading.Balloon, failure == LayoutFileReader::kFailuresBeforeTelling ? kUnreadable : L"");
+        }
+    }
+    // A folder by the file's name is no layout file either.
+    OpenLayoutFileCall = CreateFileW;
+    LayoutFileReader reader(Language::English);
+    ASSERT_TRUE(DeleteFileW(path_.c_str()));
+    ASSERT_TRUE(CreateDirectoryW(path_.c_str(), nullptr));
+    const auto reading = reader.Read(path_);
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_TRUE(*reading.Layout == BuiltInLayout());
+    EXPECT_FALSE(reading.ReadAgain);
+    RemoveDirectoryW(path_.c_str());
+}
+
+// The thread, posting its readings to a window of this thread.
+class LayoutWatchTest : public ::testing::Test {
+protected:
+    static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        auto* test = reinterpret_cast<LayoutWatchTest*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (test && message == kMessage) {
+            if (auto reading = test->watcher_.Take(wParam, lParam)) test->readings_.push_back(*reading);
+            return 0;
+        }
+        return DefWindowProcW(window, message, wParam, lParam);
+    }
+    static constexpr UINT kMessage = WM_APP + 7;
+
+    void SetUp() override {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = Receive;
+        windowClass.lpszClassName = L"MarksmithLayoutWatchTest";
+        RegisterClassW(&windowClass);
+        window_ = CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                  nullptr);
+        ASSERT_NE(window_, nullptr);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+    void TearDown() override {
+        watcher_.Stop();
+        DestroyWindow(window_);
+        OpenLayoutFileCall = CreateFileW;
+        LayoutFileWatcher::StopBound = 1500;
+    }
+
+    void Start(const std::wstring& path) { ASSERT_TRUE(watcher_.Start(path, Language::English, window_, kMessage)); }
+    // Waits for a reading that brings Q this character, and for the thread
+    // to rest again without a timer.
+    bool WaitForQ(char32_t character) {
+        return PumpUntil([&] {
+            return !readings_.empty() && readings_.back().Layout &&
+                   readings_.back().Layout->Character('Q', false) == character &&
+                   watcher_.CurrentState() == LayoutFileWatcher::State::Waiting;
+        });
+    }
+
+    TempFolder folder_;
+    std::wstring path_ = folder_.Path() + L"layout.txt";
+    HWND window_ = nullptr;
+    LayoutFileWatcher watcher_;
+    std::vector<LayoutReading> readings_;
+};
+
+TEST_F(LayoutWatchTest, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAndTheThreadRests) {
+    WriteWithTime(path_, "q \xCE\xA9\n", 3);
+    Start(path_);
+    ASSERT_TRUE(WaitForQ(0x03A9)) << "read at start";
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Waiting) << "no timer while nothing happens";
+
+    // An editor that writes a new file and renames it over the old one
+    // changes only names in the folder.
+    const std::wstring saved = folder_.Path() + L"layout.txt~new";
+    WriteWholeFile(saved, "q \xE2\x88\x9E\n");
+    ASSERT_TRUE(MoveFileExW(saved.c_str(), path_.c_str(), MOVEFILE_REPLACE_EXISTING));
+    ASSERT_TRUE(WaitForQ(0x221E)) << "saved by a rename";
+
+    WriteWithTime(path_, "q \xE2\x88\x91\n", 3);
+    WriteWithTime(path_, "q \xE2\x88\x8F\n", 3);
+    ASSERT_TRUE(WaitForQ(0x220F)) << "a second edit of the same size and time";
+
+    // marksmith.ini beside it brings nothing.
+    const size_t before = readings_.size();
+    WriteWholeFile(folder_.Path() + L"marksmith.ini", "[Options]\r\n");
+    ASSERT_TRUE(DeleteFileW(path_.c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return readings_.size() > before && readings_.back().Layout &&
+                                       *readings_.back().Layout == BuiltInLayout(); }));
+    EXPECT_EQ(readings_.size(), before + 1);
+}
+
+TEST_F(LayoutWatchTest, AFileHeldByItsEditorIsReadAgainOnATimerToldOnceItLastsAndReadWhenFree) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    Start(path_);
+    ASSERT_TRUE(WaitForQ(0x03A9));
+    {
+        tk::UniqueHandle held = tk::OwnFile(
+            CreateFileW(path_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+        ASSERT_TRUE(held);
+        DWORD written = 0;
+        ASSERT_TRUE(WriteFile(held.Get(), "q x\n", 4, &written, nullptr));
+        ASSERT_TRUE(SetEndOfFile(held.Get()));
+        ASSERT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead; }))
+            << "a timer runs while a read is pending";
+        ASSERT_TRUE(PumpUntil([&] { return !readings_.empty() && readings_.back().Balloon == kUnreadable; }));
+        EXPECT_FALSE(readings_.back().Layout) << "the layout in force stays";
+        EXPECT_EQ(watcher_.CurrentState() == LayoutFileWatcher::State::Waiting, false) << "still read again";
+    }
+    ASSERT_TRUE(WaitForQ(U'x')) << "read once free, and no timer after that";
+    int told = 0;
+    for (const LayoutReading& reading : readings_) told += reading.Balloon == kUnreadable;
+    EXPECT_EQ(told, 1);
+}
+
+TEST_F(LayoutWatchTest, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) {
+    const std::wstring folder = folder_.Path() + L"later";
+    const std::wstring path = folder + L"\\layout.txt";
+    Start(path);
+    ASSERT_TRUE(PumpUntil([&] { return !readings_.empty() && watcher_.CurrentState() == LayoutFileWatcher::State::Waiting; }));
+    ASSERT_TRUE(readings_.back().Layout);
+    EXPECT_TRUE(*readings_.back().Layout == BuiltInLayout());
+
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    WriteWholeFile(path, "q \xCE\xA9\n");
+    ASSERT_TRUE(WaitForQ(0x03A9)) << "the folder made, the file in it";
+    WriteWholeFile(path, "q x\n");
+    ASSERT_TRUE(WaitForQ(U'x')) << "and the folder itself watched";
+
+    // The folder goes (its file first) and comes back.
+    ASSERT_TRUE(DeleteFileW(path.c_str()));
+    ASSERT_TRUE(PumpUntil([&] { return *readings_.back().Layout == BuiltInLayout(); }));
+    const std::wstring moved = folder_.Path() + L"moved";
+    ASSERT_TRUE(PumpUntil([&] { return MoveFileW(folder.c_str(), moved.c_str()) != FALSE; }));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    WriteWholeFile(path, "q \xE2\x88\x9E\n");
+    ASSERT_TRUE(WaitForQ(0x221E)) << "a new folder by its name";
+    watcher_.Stop();
+    DeleteFileW(path.c_str());
+    RemoveDirectoryW(folder.c_str());
+    RemoveDirectoryW(moved.c_str());
+}
+
+// The thread ends when asked; held in a call that does
+// not return (a share out of reach), the stop still returns, and the thread
+// ends on its own later.
+HANDLE g_release = nullptr;
+HANDLE WINAPI BlockedOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
+    WaitForSingleObject(g_release, INFINITE);
+    SetLastError(ERROR_BAD_NETPATH);
+    return INVALID_HANDLE_VALUE;
+}
+
+TEST_F(LayoutWatchTest, TheThreadStopsCleanlyAndAStopNeverWaitsWithoutBound) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    Start(path_);
+    ASSERT_TRUE(WaitForQ(0x03A9));
+    ASSERT_TRUE(watcher_.Stop());
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Stopped);
+    EXPECT_FALSE(watcher_.Running());
+
+    // Started again and again: each start a thread of its own, each stop its end.
+    for (int round = 0; round < 3; ++round) {
+        Start(path_);
+        ASSERT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::Waiting; }));
+        ASSERT_TRUE(watcher_.Stop());
+        EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Stopped);
+    }
+
+    tk::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    g_release = release.Get();
+    OpenLayoutFileCall = BlockedOpen;
+    LayoutFileWatcher::StopBound = 200;
+    readings_.clear();
+    Start(path_);
+    EXPECT_FALSE(watcher_.Stop()) << "the thread, held, is not waited for";
+    EXPECT_FALSE(watcher_.Running());
+    SetEvent(release.Get());
+    EXPECT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::Stopped; }))
+        << "it ends on its own";
+    EXPECT_TRUE(readings_.empty()) << "and posts nothing after the stop";
+}
+
+// The main program with a layout file: read at start on the thread, its
+// mistake told after the start-up balloons, nothing on a timer while
+// nothing happens, the thread ended by the end of a session too.
+class LayoutProgramTest : public testing::ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        previousShell_ = tk::ReplaceNotifyIconFunction(RecordBalloons);
+        g_shell = previousShell_;
+        g_balloons.clear();
+        SetLayoutInForce(BuiltInLayout());
+    }
+    void TearDown() override {
+        ProgramTest::TearDown();
+        tk::ReplaceNotifyIconFunction(previousShell_);
+        RegisterHotKeyCall = RegisterHotKey;
+        SetLayoutInForce(BuiltInLayout());
+    }
+    void WriteLayout(const std::string& content) {
+        CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+        WriteWholeFile(appData_.Path() + L"marksmith\\layout.txt", content);
+    }
+    // The file's reading taken, and the thread at rest.
+    static bool LayoutTaken(char32_t q) {
+        return LayoutInForce().Character('Q', false) == q &&
+               frmMain->LayoutWatcher().CurrentState() == LayoutFileWatcher::State::Waiting;
+    }
+
+    // Every balloon text the shell was asked to show, in order.
+    inline static std::vector<std::wstring> g_balloons;
+    inline static tk::NotifyIconFunction g_shell = nullptr;
+    static BOOL RecordBalloons(DWORD action, NOTIFYICONDATAW* data) {
+        if ((data->uFlags & NIF_INFO) && data->szInfo[0]) g_balloons.push_back(data->szInfo);
+        return g_shell(action, data);
+    }
+    tk::NotifyIconFunction previousShell_ = nullptr;
+};
+
+BOOL WINAPI HotKeyTaken(HWND, int, UINT, UINT) {
+    SetLastError(ERROR_HOTKEY_ALREADY_REGISTERED);
+    return FALSE;
+}
+
+TEST_F(LayoutProgramTest, AMistakeFoundAtStartIsToldAfterTheStartUpBalloonsNotInTheirPlace) {
+    const std::wstring mistake =
+        L"layout.txt, line 2: U+D800 to U+DFFF are halves of a pair, not characters. 1 line skipped; the others "
+        L"apply.";
+    struct Case {
+        const char* Name;
+        const char* Settings;
+        bool HotKeyTaken;
+        std::wstring StartBalloon;
+    };
+    const Case cases[] = {
+        {"first start", "", false, texts::kFirstStart},
+        {"hot key taken", "[Options]\r\nStarts=1\r\n", true,
+         L"Win+Z is already used by Windows or another program. Choose another letter in Options."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings(c.Settings);
+        WriteLayout("q \xCE\xA9\r\nx U+D800\r\n");
+        RegisterHotKeyCall = c.HotKeyTaken ? HotKeyTaken : RegisterHotKey;
+        g_balloons.clear();
+        Start();
+        ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); })) << "the file's layout in force";
+        EXPECT_EQ(g_balloons, std::vector<std::wstring>{c.StartBalloon}) << "held while the start-up balloon stands";
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, c.StartBalloon);
+
+        // The balloon's time is over: the timer was set, and once it has
+        // run, the mistake is told.
+        EXPECT_TRUE(KillTimer(frmMain->Handle(), TfrmMain::kStartBalloonTimer));
+        SendMessageW(frmMain->Handle(), WM_TIMER, TfrmMain::kStartBalloonTimer, 0);
+        EXPECT_EQ(g_balloons, (std::vector<std::wstring>{c.StartBalloon, mistake}));
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint, mistake);
+        EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
+        Stop();
+        SetLayoutInForce(BuiltInLayout());
+    }
+
+    // With no start-up balloon, told as soon as it is read; and the real timer
+    // lets a held one through by itself.
+    WriteSettings("[Options]\r\nStarts=1\r\n");
+    RegisterHotKeyCall = RegisterHotKey;
+    g_balloons.clear();
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); }));
+    EXPECT_TRUE(PumpUntil([&] { return g_balloons == std::vector<std::wstring>{mistake}; }));
+    Stop();
+
+    const UINT time = std::exchange(TfrmMain::StartBalloonTime, 300);
+    WriteSettings("");
+    g_balloons.clear();
+    Start();
+    EXPECT_TRUE(PumpUntil([&] {
+        return g_balloons == std::vector<std::wstring>{texts::kFirstStart, mistake};
+    }));
+    TfrmMain::StartBalloonTime = time;
+}
+
+TEST_F(LayoutProgramTest, NoTimerRunsWhileNothingHappensAndAnEditStillTakesEffect) {
+    WriteSettings("[Options]\r\nStarts=1\r\n");
+    WriteLayout("q \xCE\xA9\r\n");
+    Start();
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x03A9); }));
+    auto noTimer = [] {
+        // KillTimer says whether a timer of that id was set on the window.
+        for (UINT_PTR id = 1; id <= 32; ++id) EXPECT_FALSE(KillTimer(frmMain->Handle(), id)) << "timer " << id;
+        EXPECT_EQ(frmMain->LayoutWatcher().CurrentState(), LayoutFileWatcher::State::Waiting);
+    };
+    noTimer();
+
+    WriteLayout("q \xE2\x88\x9E\r\n");
+    ASSERT_TRUE(PumpUntil([] { return LayoutTaken(0x221E); })) << "an edit taken up";
+    noTimer();
+    EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
+
+    // The end of a session ends the thread with the rest of the program.
+    ASSERT_TRUE(frmMain->LayoutWatcher().Running());
+    SendMessageW(frmMain->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(frmMain->LayoutWatcher().Running());
+    EXPECT_EQ(frmMain->LayoutWatcher().CurrentState(), LayoutFileWatcher::State::Stopped);
+    EXPECT_TRUE(testing::PeekQuit());
 }
 
 std::vector<tk::ShellCall> g_shellCalls;
@@ -140,10 +509,10 @@ TEST_F(LayoutFileTest, EditLayoutCreatesAMissingFileWithItsHeaderOnlyAndOpensIt)
     const std::string created = ReadWholeFile(path);
     EXPECT_EQ(created.rfind("\xEF\xBB\xBF# Marksmith layout", 0), 0u);
     EXPECT_NE(created.find("U+1F600"), std::string::npos) << "with an example";
-    LayoutFileWatcher watcher;
-    const auto look = watcher.Look(path);
-    EXPECT_FALSE(look.Changed) << "the header leaves the built-in layout in force";
-    EXPECT_TRUE(look.Balloon.empty());
+    const auto reading = LayoutFileReader(Language::English).Read(path);
+    ASSERT_TRUE(reading.Layout);
+    EXPECT_TRUE(*reading.Layout == BuiltInLayout()) << "the header leaves the built-in layout in force";
+    EXPECT_TRUE(reading.Balloon.empty());
 
     WriteWholeFile(path, "q x\r\n");
     EditLayoutFile(nullptr);
