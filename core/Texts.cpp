@@ -58,6 +58,8 @@ constexpr Table kEnglish{
     .NullCharacter = L"U+0000 is not a character",
     .SeveralCharacters = L"more than one character in a field",
     .TooManyFields = L"more than three fields",
+    .SettingsNotSaved = L"Settings cannot be saved in %1. Changes last until Marksmith ends.",
+    .LayoutFileNotCreated = L"%1 cannot be created: %2",
 };
 
 constexpr Table kRussian{
@@ -123,6 +125,8 @@ constexpr Table kRussian{
     .NullCharacter = L"U+0000 — не символ",
     .SeveralCharacters = L"больше одного символа в поле",
     .TooManyFields = L"больше трёх полей",
+    .SettingsNotSaved = L"Настройки не сохраняются в папке %1. Изменения действуют до выхода из Marksmith.",
+    .LayoutFileNotCreated = L"Не удаётся создать файл %1: %2",
 };
 
 // The pattern with %1 to %4 replaced; any other character as it is.
@@ -247,6 +251,19 @@ std::wstring LayoutFileNotUtf8(Language language, int line) {
 
 std::wstring LayoutFileUnreadable(Language language) {
     return Fill(TextsFor(language).LayoutUnreadable, kLayoutFileName);
+}
+
+std::wstring SettingsNotSavedWarning(Language language, const std::wstring& folder) {
+    return Fill(TextsFor(language).SettingsNotSaved, folder);
+}
+
+std::wstring LayoutFileNotCreatedText(Language language, const std::wstring& path, const std::wstring& why) {
+    // Windows' messages end in a full stop and a line break; the box keeps one full stop.
+    std::wstring reason = why;
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+        reason.pop_back();
+    if (reason.empty() || reason.back() != L'.') reason += L'.';
+    return Fill(TextsFor(language).LayoutFileNotCreated, path, reason);
 }
 
 // An update page fetched over plain HTTP could be rewritten on its way.

@@ -116,6 +116,10 @@ struct Table {
     const wchar_t* NullCharacter;
     const wchar_t* SeveralCharacters;
     const wchar_t* TooManyFields;
+    // A settings folder that cannot be written: the balloon (%1: the
+    // folder) and Edit Layout's box (%1: the file, %2: why, as Windows says).
+    const wchar_t* SettingsNotSaved;
+    const wchar_t* LayoutFileNotCreated;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -165,6 +169,8 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::NullCharacter,
     &Table::SeveralCharacters,
     &Table::TooManyFields,
+    &Table::SettingsNotSaved,
+    &Table::LayoutFileNotCreated,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");
@@ -212,6 +218,11 @@ std::wstring LayoutMistakes(Language language, int firstBadLine, LayoutProblem p
 std::wstring LayoutFileTooLarge(Language language);
 std::wstring LayoutFileNotUtf8(Language language, int line);
 std::wstring LayoutFileUnreadable(Language language);
+// "Settings cannot be saved in D:\Marksmith\. ..." (the folder ends in a backslash).
+std::wstring SettingsNotSavedWarning(Language language, const std::wstring& folder);
+// "D:\Marksmith\layout.txt cannot be created: Access denied." (why: Windows' own
+// words, a full stop at their end or not).
+std::wstring LayoutFileNotCreatedText(Language language, const std::wstring& path, const std::wstring& why);
 
 // The help page of the interface's language, in the program's folder.
 constexpr const wchar_t* HelpPageName(Language language) {

@@ -102,6 +102,9 @@ void TfrmMain::TntFormCreate() {
     ExeFolder = tk::ModuleFolder();
     SettingsFolder = BuildSettingsFolder();
     LoadSettings();
+    OnSettingsNotSaved = [this] {
+        ShowBalloon(tk::BalloonIcon::Warning, texts::SettingsNotSavedWarning(InterfaceLanguage, SettingsFolder));
+    };
     tk::Application::Instance().SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
@@ -123,6 +126,7 @@ void TfrmMain::TntFormCreate() {
 void TfrmMain::TntFormDestroy() {
     KillTimer(Handle(), kLayoutTimer);
     RunKeyboardHint(false);
+    OnSettingsNotSaved = nullptr;  // no balloon on the way out
     SaveSettings();
     if (LibraryBound()) TurnOff();
     UnloadHookDll();
@@ -145,6 +149,14 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     SetLayoutKeys = reinterpret_cast<SetLayoutKeysEntry>(
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetLayoutKeys")));
     if (SetLayoutKeys && !(LayoutInForce() == BuiltInLayout())) ApplyLayout();
+    // Before the hook first reads the file (HookOn, HookOff), which holds the
+    // key just loaded, unless it could not be read at all.
+    SetSettingsFolder = reinterpret_cast<SetSettingsFolderEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetSettingsFolder")));
+    SetMainKey = reinterpret_cast<SetMainKeyEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetMainKey")));
+    if (SetSettingsFolder) SetSettingsFolder(SettingsFolder.c_str());
+    if (SetMainKey) SetMainKey(Settings.MainKey);
 }
 
 void TfrmMain::UnloadHookDll() {
@@ -153,6 +165,8 @@ void TfrmMain::UnloadHookDll() {
     // into unmapped code then.
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
     SetLayoutKeys = nullptr;
+    SetSettingsFolder = nullptr;
+    SetMainKey = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -296,7 +310,10 @@ void TfrmMain::UnregisterEnableHotKey() {
 }
 
 void TfrmMain::CallGetMainKey() {
-    if (LibraryBound()) GetMainKey();
+    if (!LibraryBound()) return;
+    GetMainKey();
+    // The key as chosen, also when the file could not take it.
+    if (SetMainKey) SetMainKey(Settings.MainKey);
 }
 
 void TfrmMain::RenewHook() {

@@ -101,6 +101,8 @@ protected:
 private:
     using Entry = void(WINAPI*)();
     using SetLayoutKeysEntry = void(WINAPI*)(const char* plainKeys, const char* shiftKeys);
+    using SetSettingsFolderEntry = void(WINAPI*)(const wchar_t* folder);
+    using SetMainKeyEntry = void(WINAPI*)(UINT vk);
 
     void RunExitSequence();
     void RegisterSessionNotifications();
@@ -115,6 +117,11 @@ private:
     // Optional: a library without it is still bound.
     Entry RenewHookEntry = nullptr;
     SetLayoutKeysEntry SetLayoutKeys = nullptr;
+    // Optional: the settings folder decided at start and the control key in
+    // force, so that the library reads the same file and follows the key
+    // also where the file cannot be written.
+    SetSettingsFolderEntry SetSettingsFolder = nullptr;
+    SetMainKeyEntry SetMainKey = nullptr;
     LayoutFileWatcher layoutWatcher_;
     // The layout in force as the hint program reads it, kLayoutSectionName.
     tk::UniqueHandle layoutSection_;
