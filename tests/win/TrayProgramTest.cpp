@@ -792,6 +792,8 @@ TEST_F(TrayProgramTest, AStartBesideAnInstanceOfOtherRightsSaysSoAndStartsNothin
         start.join();
         EXPECT_EQ(code, 0);
     }
+    EXPECT_EQ(GetFileAttributesW((appData_.Path() + L"marksmith").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the language is only read: no settings folder is made";
 }
 
 // The error box as the user sees it: caption and text read from the window.
