@@ -60,6 +60,8 @@ constexpr Table kEnglish{
     .TooManyFields = L"more than three fields",
     .HigherRightsInFront = L"Marksmith cannot type into programs running as administrator",
     .KeepLayoutAltGr = kKeepLayoutAltGr,
+    .SettingsNotSaved = L"Settings cannot be saved in %1. Changes last until Marksmith ends.",
+    .LayoutFileNotCreated = L"%1 cannot be created: %2",
 };
 
 constexpr Table kRussian{
@@ -127,6 +129,8 @@ constexpr Table kRussian{
     .TooManyFields = L"больше трёх полей",
     .HigherRightsInFront = L"Marksmith не может печатать в программах, запущенных от имени администратора",
     .KeepLayoutAltGr = L"Оставить символы AltGr моей раскладки",
+    .SettingsNotSaved = L"Настройки не сохраняются в папке %1. Изменения действуют до выхода из Marksmith.",
+    .LayoutFileNotCreated = L"Не удаётся создать файл %1: %2",
 };
 
 // The pattern with %1 to %4 replaced; any other character as it is.
@@ -251,6 +255,19 @@ std::wstring LayoutFileNotUtf8(Language language, int line) {
 
 std::wstring LayoutFileUnreadable(Language language) {
     return Fill(TextsFor(language).LayoutUnreadable, kLayoutFileName);
+}
+
+std::wstring SettingsNotSavedWarning(Language language, const std::wstring& folder) {
+    return Fill(TextsFor(language).SettingsNotSaved, folder);
+}
+
+std::wstring LayoutFileNotCreatedText(Language language, const std::wstring& path, const std::wstring& why) {
+    // Windows' messages end in a full stop and a line break; the box keeps one full stop.
+    std::wstring reason = why;
+    while (!reason.empty() && (reason.back() == L'\n' || reason.back() == L'\r' || reason.back() == L' '))
+        reason.pop_back();
+    if (reason.empty() || reason.back() != L'.') reason += L'.';
+    return Fill(TextsFor(language).LayoutFileNotCreated, path, reason);
 }
 
 // An update page fetched over plain HTTP could be rewritten on its way.

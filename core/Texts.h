@@ -122,6 +122,10 @@ struct Table {
     const wchar_t* HigherRightsInFront;
     // The options dialog's check box for the keyboard layout's own AltGr characters.
     const wchar_t* KeepLayoutAltGr;
+    // A settings folder that cannot be written: the balloon (%1: the
+    // folder) and Edit Layout's box (%1: the file, %2: why, as Windows says).
+    const wchar_t* SettingsNotSaved;
+    const wchar_t* LayoutFileNotCreated;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -173,6 +177,8 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::TooManyFields,
     &Table::HigherRightsInFront,
     &Table::KeepLayoutAltGr,
+    &Table::SettingsNotSaved,
+    &Table::LayoutFileNotCreated,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");
@@ -220,6 +226,11 @@ std::wstring LayoutMistakes(Language language, int firstBadLine, LayoutProblem p
 std::wstring LayoutFileTooLarge(Language language);
 std::wstring LayoutFileNotUtf8(Language language, int line);
 std::wstring LayoutFileUnreadable(Language language);
+// "Settings cannot be saved in D:\Marksmith\. ..." (the folder ends in a backslash).
+std::wstring SettingsNotSavedWarning(Language language, const std::wstring& folder);
+// "D:\Marksmith\layout.txt cannot be created: Access denied." (why: Windows' own
+// words, a full stop at their end or not).
+std::wstring LayoutFileNotCreatedText(Language language, const std::wstring& path, const std::wstring& why);
 
 // The help page of the interface's language, in the program's folder.
 constexpr const wchar_t* HelpPageName(Language language) {

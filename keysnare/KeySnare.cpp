@@ -140,13 +140,23 @@ DWORD WholeEntries(const wchar_t* section, DWORD length, DWORD capacity) {
     return end;
 }
 
+// The settings file as the main program found it at its start
+// (SetSettingsFolder: beside a portable copy); empty until then, which means
+// %APPDATA%\marksmith\marksmith.ini. Any path Windows takes fits.
+constexpr int kPathCapacity = 32768;
+wchar_t g_settingsPath[kPathCapacity];
+
 // Reads the control key and the excluded programs from the settings file.
 // Called by the exports only, on the main program's thread.
 void ReadSettings() {
-    static wchar_t path[marksmith::kSettingsPathCapacity];
+    static wchar_t fromEnvironment[marksmith::kSettingsPathCapacity];
     static wchar_t wide[kSectionCapacity];
     static char narrow[kSectionCapacity * 3];
-    marksmith::SettingsFilePathInto(path);
+    const wchar_t* path = g_settingsPath;
+    if (!*path) {
+        marksmith::SettingsFilePathInto(fromEnvironment);
+        path = fromEnvironment;
+    }
 
     DWORD length = GetPrivateProfileStringW(L"Options", L"MainKey", L"", wide, kValueCapacity, path);
     const int bytes = marksmith::ProfileValueFits(length)
@@ -389,6 +399,30 @@ void WINAPI SetLayoutAltGr(BOOL keep, const char* namedPlain, const char* namedS
             g_namedKeys[next & 1][shift][word].store(named.Bits[shift][word], std::memory_order_release);
     g_namedGeneration.store(next, std::memory_order_release);
     g_keepLayoutAltGr.store(keep != FALSE, std::memory_order_release);
+}
+
+// The settings folder (ending in a backslash) the main program decided on at
+// its start, so that both read the same file; null or one too long for any
+// path goes back to %APPDATA%\marksmith. Read at the next start of the hook
+// or GetMainKey. Called by the main program from one thread.
+void WINAPI SetSettingsFolder(const wchar_t* folder) {
+    constexpr wchar_t kFileName[] = L"marksmith.ini";
+    const int length = folder ? lstrlenW(folder) : 0;
+    if (length == 0 || length + static_cast<int>(ARRAYSIZE(kFileName)) > kPathCapacity) {
+        g_settingsPath[0] = L'\0';
+        return;
+    }
+    CopyMemory(g_settingsPath, folder, length * sizeof(wchar_t));
+    CopyMemory(g_settingsPath + length, kFileName, sizeof kFileName);
+}
+
+// The control key as the main program holds it (a control key's virtual-key
+// code; any other value gives the default, as in the file), until the file
+// is read again. The main program calls it after GetMainKey, so its choice
+// stands also where the file could not be written. Called by the main
+// program from one thread.
+void WINAPI SetMainKey(UINT vk) {
+    g_controlKey = marksmith::ControlKeyFromSetting(static_cast<std::int32_t>(vk > 0x7FFFFFFF ? 0 : vk));
 }
 
 BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, void*) {

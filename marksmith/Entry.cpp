@@ -8,6 +8,7 @@
 #include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
 #include "toolkit/Handle.h"
+#include "toolkit/Strings.h"
 
 namespace marksmith {
 namespace {
@@ -68,7 +69,8 @@ int MarksmithMain(std::wstring_view commandLine) {
     if (running == RunningInstance::Reachable) return TellRunningInstance(closeAll);
     if (running == RunningInstance::OutOfReach) {
         // Our broadcast would not reach it: say so rather than fail in silence.
-        const Language language = ReadInterfaceLanguage(BuildSettingsFolder());
+        // Only read: this start creates no settings folder, a portable copy's least of all.
+        const Language language = ReadInterfaceLanguage(SettingsFolderFor(tk::ModuleFolder()));
         MessageBoxW(nullptr, texts::TextsFor(language).RunningOutOfReach, texts::kProductName,
                     MB_OK | MB_ICONINFORMATION);
         return 0;

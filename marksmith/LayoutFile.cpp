@@ -16,6 +16,25 @@ namespace {
 LayoutTable g_layout = BuiltInLayout();
 LayoutKeys g_named;
 
+// Windows' own words for an error, in the user's language.
+std::wstring SystemErrorText(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result;
+    if (length) {
+        result.assign(text, length);
+    } else {
+        // No text for it: its number, without the printf machinery.
+        do result.insert(result.begin(), static_cast<wchar_t>(L'0' + error % 10));
+        while ((error /= 10) != 0);
+        result = L"error " + result;
+    }
+    LocalFree(text);
+    return result;
+}
+
 }  // namespace
 
 const LayoutTable& LayoutInForce() { return g_layout; }
@@ -101,6 +120,15 @@ void EditLayoutFile(HWND owner) {
     // CREATE_NEW: a file that exists, the user's, is never written.
     tk::UniqueHandle file =
         tk::OwnFile(CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const DWORD error = file ? ERROR_SUCCESS : GetLastError();
+    if (!file && error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS &&
+        GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
+        // A folder that cannot be written (a read-only medium, a copy under
+        // Program Files): an editor would open nothing, so say why instead.
+        MessageBoxW(owner, texts::LayoutFileNotCreatedText(InterfaceLanguage, path, SystemErrorText(error)).c_str(),
+                    texts::kProductName, MB_OK | MB_ICONWARNING);
+        return;
+    }
     if (file) {
         // With a byte-order mark, so that every Notepad keeps it UTF-8.
         const std::string text = "\xEF\xBB\xBF" + texts::LayoutFileHeader(InterfaceLanguage);

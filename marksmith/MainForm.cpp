@@ -107,6 +107,9 @@ void TfrmMain::TntFormCreate() {
     ExeFolder = tk::ModuleFolder();
     SettingsFolder = BuildSettingsFolder();
     LoadSettings();
+    OnSettingsNotSaved = [this] {
+        ShowBalloon(tk::BalloonIcon::Warning, texts::SettingsNotSavedWarning(InterfaceLanguage, SettingsFolder));
+    };
     tk::Application::Instance().SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
     LoadHookDll(L"keysnare.dll");
     CreateReceptor();
@@ -138,6 +141,7 @@ void TfrmMain::TntFormDestroy() {
     layoutWatcher_.Stop();
     KillTimer(Handle(), kStartBalloonTimer);
     RunKeyboardHint(false);
+    OnSettingsNotSaved = nullptr;  // no balloon on the way out
     SaveSettings();
     if (LibraryBound()) TurnOff();
     UnloadHookDll();
@@ -162,6 +166,14 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     // Optional too: a library without it keeps every key of the layout.
     SetLayoutAltGr = tk::ProcAddress<SetLayoutAltGrEntry>(HookDllHandle.Get(), "SetLayoutAltGr");
     if (SetLayoutKeys && !(LayoutInForce() == BuiltInLayout())) ApplyLayout();
+    // Before the hook first reads the file (HookOn, HookOff), which holds the
+    // key just loaded, unless it could not be read at all.
+    SetSettingsFolder = reinterpret_cast<SetSettingsFolderEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetSettingsFolder")));
+    SetMainKey = reinterpret_cast<SetMainKeyEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetMainKey")));
+    if (SetSettingsFolder) SetSettingsFolder(SettingsFolder.c_str());
+    if (SetMainKey) SetMainKey(Settings.MainKey);
 }
 
 void TfrmMain::UnloadHookDll() {
@@ -171,6 +183,8 @@ void TfrmMain::UnloadHookDll() {
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
     SetLayoutKeys = nullptr;
     SetLayoutAltGr = nullptr;
+    SetSettingsFolder = nullptr;
+    SetMainKey = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -411,7 +425,10 @@ void TfrmMain::UnregisterEnableHotKey() {
 }
 
 void TfrmMain::CallGetMainKey() {
-    if (LibraryBound()) GetMainKey();
+    if (!LibraryBound()) return;
+    GetMainKey();
+    // The key as chosen, also when the file could not take it.
+    if (SetMainKey) SetMainKey(Settings.MainKey);
 }
 
 void TfrmMain::RenewHook() {

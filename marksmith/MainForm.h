@@ -148,6 +148,8 @@ private:
     using Entry = void(WINAPI*)();
     using SetLayoutKeysEntry = void(WINAPI*)(const char* plainKeys, const char* shiftKeys);
     using SetLayoutAltGrEntry = void(WINAPI*)(BOOL keep, const char* namedPlain, const char* namedShift);
+    using SetSettingsFolderEntry = void(WINAPI*)(const wchar_t* folder);
+    using SetMainKeyEntry = void(WINAPI*)(UINT vk);
 
     void RunExitSequence();
     // The keys the keyboard layout in use keeps for itself, as the picture shows them.
@@ -165,6 +167,11 @@ private:
     Entry RenewHookEntry = nullptr;
     SetLayoutKeysEntry SetLayoutKeys = nullptr;
     SetLayoutAltGrEntry SetLayoutAltGr = nullptr;
+    // Optional: the settings folder decided at start and the control key in
+    // force, so that the library reads the same file and follows the key
+    // also where the file cannot be written.
+    SetSettingsFolderEntry SetSettingsFolder = nullptr;
+    SetMainKeyEntry SetMainKey = nullptr;
     LayoutFileWatcher layoutWatcher_;
     bool startBalloonUp_ = false;
     std::wstring heldLayoutBalloon_;

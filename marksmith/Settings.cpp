@@ -8,8 +8,16 @@ std::wstring ExeFolder;
 std::wstring SettingsFolder;
 MainSettings Settings;
 Language InterfaceLanguage = Language::English;
+std::function<void()> OnSettingsNotSaved;
+
+namespace {
+
+bool g_toldNotSaved = false;
+
+}  // namespace
 
 void LoadSettings() {
+    g_toldNotSaved = false;
     try {
         ProfileIniStore store(SettingsFilePath(SettingsFolder));
         LoadMainSettings(store, Settings);
@@ -21,12 +29,18 @@ void LoadSettings() {
     Settings.MainKey = ControlKeyFromSetting(Settings.MainKey);
 }
 
-void SaveSettings() {
+bool SaveSettings() {
+    bool saved = false;
     try {
         ProfileIniStore store(SettingsFilePath(SettingsFolder));
-        SaveMainSettings(store, Settings);
+        saved = SaveMainSettings(store, Settings);
     } catch (...) {
     }
+    if (!saved && !g_toldNotSaved && OnSettingsNotSaved) {
+        g_toldNotSaved = true;
+        OnSettingsNotSaved();
+    }
+    return saved;
 }
 
 }  // namespace marksmith

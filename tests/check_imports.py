@@ -30,20 +30,20 @@ WINDOWS_7 = {
     "kernel32.dll": """
         AcquireSRWLockExclusive AcquireSRWLockShared AddVectoredExceptionHandler CloseHandle CompareFileTime CreateDirectoryW
         CreateEventA CreateEventW CreateFileMappingA CreateFileW CreateMutexW CreateSemaphoreA CreateThread
-        DeleteCriticalSection DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection FreeLibrary
+        DeleteCriticalSection DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection FormatMessageW FreeLibrary
         FreeLibraryAndExitThread GetCommandLineW GetCurrentProcess GetCurrentProcessId GetCurrentThread
         GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesExW GetFileAttributesW GetHandleInformation GetLastError
         GetModuleFileNameW GetModuleHandleExW GetModuleHandleW GetPrivateProfileSectionW GetPrivateProfileStringW
         GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemDirectoryW GetSystemTimeAsFileTime
         GetThreadContext GetThreadPriority GetTickCount64 GetUserDefaultUILanguage GlobalAddAtomW GlobalDeleteAtom
-        InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW MapViewOfFile MulDiv MultiByteToWideChar
+        InitializeCriticalSection IsDebuggerPresent LeaveCriticalSection LoadLibraryExW LoadLibraryW LocalFree MapViewOfFile MulDiv MultiByteToWideChar
         OpenFileMappingA OpenMutexW OpenProcess OutputDebugStringA QueryFullProcessImageNameW RaiseException
         ReadFile ReleaseSRWLockExclusive ReleaseSRWLockShared ReleaseSemaphore RemoveVectoredExceptionHandler ResetEvent
         ResumeThread RtlCaptureContext RtlLookupFunctionEntry RtlUnwindEx RtlVirtualUnwind SetEvent SetLastError
         SetProcessAffinityMask SetThreadContext SetThreadPriority SetUnhandledExceptionFilter Sleep SuspendThread
         TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection UnmapViewOfFile VirtualProtect VirtualQuery
         WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile WritePrivateProfileStringW
-        __C_specific_handler lstrcatW lstrcpynW
+        __C_specific_handler lstrcatW lstrcpynW lstrlenW
         CancelIo CancelSynchronousIo CompareStringOrdinal CreateWaitableTimerW FindCloseChangeNotification
         FindFirstChangeNotificationW GetOverlappedResult ReadDirectoryChangesW SetWaitableTimer
     """,

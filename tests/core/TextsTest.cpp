@@ -27,6 +27,7 @@ int PlaceholdersOf(const wchar_t* texts::Table::*text) {
         {&Table::HotKeyTaken, 1},    {&Table::HotKeyFallback, 2},    {&Table::LayoutMistakes, 4},
         {&Table::LinesSkipped, 1},   {&Table::LayoutTooLarge, 2},    {&Table::LayoutNotUtf8, 2},
         {&Table::LayoutUnreadable, 1},
+        {&Table::SettingsNotSaved, 1},    {&Table::LayoutFileNotCreated, 2},
     };
     for (const auto& [member, count] : patterns)
         if (member == text) return count;
@@ -161,6 +162,22 @@ TEST(Texts, EnableCaptionsShowTheLetterOfTheLowByte) {
               L"Win+Z is already used by Windows or another program. Choose another letter in Options.");
     EXPECT_EQ(texts::HotKeyFallbackNote(Language::English, 81),
               L"Win+Q is used by Windows. Marksmith uses Ctrl+Win+Q instead.");
+}
+
+TEST(Texts, AFolderThatCannotBeWrittenIsToldInEachLanguage) {
+    using enum Language;
+    const std::wstring folder = L"E:\\\u0418\u0432\u0430\u043d\\Marksmith\\";
+    EXPECT_EQ(texts::SettingsNotSavedWarning(English, folder),
+              L"Settings cannot be saved in " + folder + L". Changes last until Marksmith ends.");
+    EXPECT_EQ(texts::SettingsNotSavedWarning(Russian, folder),
+              L"Настройки не сохраняются в папке " + folder + L". Изменения действуют до выхода из Marksmith.");
+    // Windows' words come with a line break, sometimes without a full stop: one full stop ends the text.
+    const std::wstring path = folder + L"layout.txt";
+    for (const wchar_t* why : {L"Access denied.\r\n", L"Access denied", L"Access denied. "}) {
+        EXPECT_EQ(texts::LayoutFileNotCreatedText(English, path, why), path + L" cannot be created: Access denied.");
+        EXPECT_EQ(texts::LayoutFileNotCreatedText(Russian, path, why),
+                  L"Не удаётся создать файл " + path + L": Access denied.");
+    }
 }
 
 TEST(Texts, WebAddressesGetASecureSchemeOnlyWhenTheyLackOne) {

@@ -93,6 +93,12 @@
 //   helper hold-hot-key MODIFIERS VK FILE
 //                           registers that hot key, creates FILE, and waits to
 //                           be ended
+//   helper write-profile SECTION KEY VALUE FILE
+//                           writes the key into the settings file FILE as any
+//                           Windows program would (WritePrivateProfileStringW);
+//                           \uXXXX in SECTION, KEY and VALUE is that UTF-16
+//                           unit (a command line outside ASCII does not reach
+//                           a program under a locale Linux lacks)
 //   helper accessible CLASS waits (at most 20 s) for a visible top-level window
 //                           of that class and prints, as a screen reader
 //                           learns it from the program, the window and each
@@ -813,6 +819,20 @@ int SendOldClick(HWND window, UINT id, UINT message, const std::wstring& what) {
         if (!SendNotifyMessageW(window, message, id, event)) return 1;
     return 0;
 }
+// The text with each \uXXXX replaced by that UTF-16 unit.
+std::wstring Unescaped(const wchar_t* text) {
+    std::wstring result;
+    for (const wchar_t* p = text; *p; ++p) {
+        if (p[0] == L'\\' && p[1] == L'u' && std::wcslen(p) >= 6) {
+            result += static_cast<wchar_t>(std::wcstoul(std::wstring(p + 2, 4).c_str(), nullptr, 16));
+            p += 5;
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -856,11 +876,16 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"hold-mutex" && argc > 3) return HoldMutex(argv[2], argv[3]);
     if (command == L"hold-hot-key" && argc > 4)
         return HoldHotKey(std::wcstoul(argv[2], nullptr, 10), std::wcstoul(argv[3], nullptr, 10), argv[4]);
+    if (command == L"write-profile" && argc > 5)
+        return WritePrivateProfileStringW(Unescaped(argv[2]).c_str(), Unescaped(argv[3]).c_str(),
+                                          Unescaped(argv[4]).c_str(), argv[5])
+                   ? 0
+                   : 1;
     std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | old-tray FILE | old-click WINDOW ID MESSAGE right|double|right-other | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | tray-icons | tray-icon | client CLASS | dpi | end-session REASON | hold-mutex NAME FILE | "
-               "hold-hot-key MODIFIERS VK FILE | accessible CLASS | "
+               "hold-hot-key MODIFIERS VK FILE | accessible CLASS | write-profile SECTION KEY VALUE FILE | "
                "run NAME=VALUE... -- PROGRAM [ARG...]\n",
                stderr);
     return 64;

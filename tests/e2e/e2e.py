@@ -95,12 +95,13 @@ class Session:
             return ["wine", *map(str, args)]
         return ["wine", self.helper, "run", *(f"{k}={v}" for k, v in env.items()), "--", *map(str, args)]
 
-    def run_helper(self, *args, timeout=60):
+    def run_helper(self, *args, timeout=60, locale=None):
+        """locale: as for wine()."""
         # Now and then Wine ends a new process before its main runs, with a
         # failing exit code and no output: such a start is made again, as
         # tools/wine-test does; a helper that did start leaves a mark first.
         mark = Path(tempfile.mktemp(prefix="marksmith-helper-started."))
-        env = dict(os.environ, MARKSMITH_TEST_STARTED="Z:" + str(mark))
+        env = dict(os.environ, MARKSMITH_TEST_STARTED="Z:" + str(mark), **({"LC_ALL": locale} if locale else {}))
         for attempt in range(3):
             result = subprocess.run(["wine", self.helper, *args], capture_output=True, timeout=timeout, env=env)
             if result.returncode == 0 or mark.exists():

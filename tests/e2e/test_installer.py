@@ -92,6 +92,8 @@ def check_installation(places, setup, version):
             raise e2e.Failure(f"{name} was not installed")
         if installed.read_bytes() != (stage / name).read_bytes():
             raise e2e.Failure(f"the installed {name} is not the release's")
+    if (places.folder / "portable.txt").exists():
+        raise e2e.Failure("the zip's marker was installed: the installed copy would keep its settings beside itself")
     if not (places.folder / "uninstall.exe").exists():
         raise e2e.Failure("no uninstaller was installed")
     if not places.shortcut.exists():

@@ -4,7 +4,9 @@
 #include "crib/PublishedLayout.h"
 #include "marksmith/LayoutFile.h"
 #include "marksmith/MainForm.h"
+#include "common/SettingsFile.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherRights.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
@@ -170,6 +172,39 @@ TEST_F(OptionsDialogTest, TheLayoutsAltGrCheckBoxShowsTheStoredSetting) {
     EXPECT_FALSE(Checked(frmSettings->chkKeepLayoutAltGr.Handle()));
     EXPECT_FALSE(IsWindowEnabled(frmSettings->chkKeepLayoutAltGr.Handle())) << "Right Win";
     EXPECT_FALSE(Settings.KeepLayoutAltGr);
+}
+
+// A folder that cannot be written (a read-only medium, a copy under Program
+// Files), through a writer that fails as such a folder does: the choices
+// hold in memory, one balloon a run says so, and no box interrupts a change.
+TEST_F(OptionsDialogTest, AFolderThatCannotBeWrittenKeepsTheChoicesAndSaysSoOnceARun) {
+    struct Restore {
+        ProfileWriter Previous;
+        ~Restore() { ReplaceProfileWriter(Previous); }
+    } restore{ReplaceProfileWriter([](const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    })};
+    WriteSettings("[Options]\r\nStarts=3\r\n");
+    const std::string before = SettingsText();
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        Start();
+        EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty()) << "nothing is saved at start";
+        frmMain->actSettings.Execute();  // its first showing saves what it applies
+        EXPECT_EQ(frmMain->TrayIcon.BalloonFlags, tk::BalloonIcon::Warning);
+        EXPECT_EQ(frmMain->TrayIcon.BalloonHint,
+                  L"Settings cannot be saved in " + appData_.Path() + L"marksmith\\. Changes last until Marksmith ends.");
+        frmMain->TrayIcon.BalloonHint.clear();
+        SendMessageW(frmSettings->rgMainKey.ItemHandle(4), BM_CLICK, 0, 0);  // "Right Win"
+        SendMessageW(frmSettings->rgMainKey.ItemHandle(1), BM_CLICK, 0, 0);  // "Left Ctrl"
+        EXPECT_EQ(Settings.MainKey, 162) << "held in memory";
+        EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CLeft Ctrl+F1\u201D");
+        EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty()) << "told again";
+        EXPECT_EQ(testing::WaitForDialogOf(GetCurrentThreadId(), 300), nullptr) << "a box for a change";
+        Stop();
+        EXPECT_EQ(SettingsText(), before);
+    }
 }
 
 TEST_F(OptionsDialogTest, TypingALetterMakesItTheHotKey) {

@@ -3,6 +3,7 @@
 #include "core/CharTable.h"
 #include "core/KeySnare.h"
 #include "core/LayoutAltGr.h"
+#include "common/SettingsFile.h"
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
@@ -376,6 +377,9 @@ protected:
     void SetUp() override {
         MainFormTest::SetUp();
         ExeFolder = BuildPath(MARKSMITH_BIN_DIR);
+        // As an installed copy decides: the library reads the file there.
+        SettingsFolder = appData_.Path() + L"marksmith\\";
+        CreateDirectoryW(SettingsFolder.c_str(), nullptr);
         form_->LoadHookDll(L"keysnare.dll");
         ASSERT_TRUE(form_->LibraryBound());
         form_->CreateReceptor();
@@ -456,6 +460,48 @@ TEST_F(HookLibraryTest, ControlKeyFollowsTheSettingsFileAtGetMainKey) {
     getMainKey();
     EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
     EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty());
+}
+
+// Where the folder cannot be written, the library reads the file it could
+// not take; the main program hands the key chosen over all the same.
+TEST_F(HookLibraryTest, AControlKeyTheFileCouldNotTakeIsTheOneTheHookFollows) {
+    WritePrivateProfileStringW(L"Options", L"MainKey", L"165", (SettingsFolder + L"marksmith.ini").c_str());
+    const ProfileWriter previous = ReplaceProfileWriter(
+        [](const wchar_t*, const wchar_t*, const wchar_t*, const wchar_t*) { return false; });
+    Settings.MainKey = 163;  // as the options dialog does: save, then have the library take it up
+    EXPECT_FALSE(SaveSettings());
+    form_->CallGetMainKey();
+    ReplaceProfileWriter(previous);
+    EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty())
+        << "the file's key, which the user chose against";
+}
+
+// The folder the main program decided on is the library's too: a portable
+// copy's file, in a folder outside the code page, and not the one in the
+// user's profile, which here would exclude this program.
+TEST_F(HookLibraryTest, TheLibraryReadsTheFileInTheFolderTheMainProgramHandsOver) {
+    WritePrivateProfileStringW(L"Exclude", L"win_tests.exe", L"1", (SettingsFolder + L"marksmith.ini").c_str());
+    TempFolder portable(L"\u0418\u0432\u0430\u043d");
+    WritePrivateProfileStringW(L"Exclude", L"notepad.exe", L"1", (portable.Path() + L"marksmith.ini").c_str());
+    WritePrivateProfileStringW(L"Options", L"MainKey", L"163", (portable.Path() + L"marksmith.ini").c_str());
+    // A new start of the library, which reads the file as its hook starts.
+    auto turnOff = [] {
+        reinterpret_cast<void(WINAPI*)()>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "TurnOff")))();
+    };
+    turnOff();
+    form_->UnloadHookDll();
+    ASSERT_EQ(GetModuleHandleA("keysnare.dll"), nullptr);
+    SettingsFolder = portable.Path();
+    LoadSettings();
+    form_->LoadHookDll(L"keysnare.dll");
+    form_->SetActivated(true);
+    EXPECT_EQ(Type(WithControlKey(VK_RCONTROL, 0x1D, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    EXPECT_TRUE(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))).empty());
+    recorder_.TakeKeyPresses();
+    turnOff();
+    form_->UnloadHookDll();  // before its folder goes
 }
 
 TEST_F(HookLibraryTest, AfterAResumeTheRenewedHookTypesOnce) {

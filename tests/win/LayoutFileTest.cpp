@@ -6,17 +6,21 @@
 #include "marksmith/LayoutWatch.h"
 #include "marksmith/MainForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/OtherRights.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Shell.h"
+#include "toolkit/Strings.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
-#include <utility>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace marksmith {
@@ -526,6 +530,42 @@ TEST_F(LayoutFileTest, EditLayoutCreatesAMissingFileWithItsHeaderOnlyAndOpensIt)
     tk::ReplaceShellFunction(previous);
     DeleteFileW(path.c_str());
     RemoveDirectoryW(SettingsFolder.c_str());
+}
+
+// A folder where the file cannot be created (here one whose parent is gone,
+// as root writes anywhere else): the box says why, in the interface's
+// language, and no editor opens on nothing.
+TEST_F(LayoutFileTest, EditLayoutSaysWhyItCannotCreateTheFile) {
+    const tk::ShellFunction previous =
+        tk::ReplaceShellFunction([](const tk::ShellCall& call) { g_shellCalls.push_back(call); });
+    g_shellCalls.clear();
+    SettingsFolder = folder_.Path() + L"gone\\\u0418\u0432\u0430\u043d\\";
+    for (Language language : {Language::English, Language::Russian}) {
+        SCOPED_TRACE(static_cast<int>(language));
+        InterfaceLanguage = language;
+        std::atomic<DWORD> threadId{0};
+        std::thread edit([&] {
+            threadId = GetCurrentThreadId();
+            EditLayoutFile(nullptr);
+        });
+        while (threadId == 0) Sleep(1);
+        const HWND box = testing::WaitForDialogOf(threadId, 10000);
+        EXPECT_NE(box, nullptr) << "no box";
+        if (box) {
+            EXPECT_EQ(testing::WindowText(box), L"Marksmith");
+            const std::wstring text = testing::MessageBoxText(box);
+            const std::wstring start = texts::LayoutFileNotCreatedText(language, SettingsFolder + L"layout.txt", L"");
+            EXPECT_EQ(text.rfind(start.substr(0, start.size() - 1), 0), 0u) << tk::Narrow(text);
+            EXPECT_GT(text.size(), start.size()) << "no reason given";
+            PostMessageW(box, WM_COMMAND, IDOK, 0);
+        } else {
+            PostThreadMessageW(threadId, WM_QUIT, 0, 0);
+        }
+        edit.join();
+    }
+    InterfaceLanguage = Language::English;
+    EXPECT_TRUE(g_shellCalls.empty()) << "an editor opened on a file that is not there";
+    tk::ReplaceShellFunction(previous);
 }
 
 }  // namespace

@@ -63,6 +63,89 @@ TEST(SettingsFolder, WithoutUsableAppDataLivesAtTheRootOfTheCurrentDrive) {
     SetCurrentDirectoryW(oldDirectory);
 }
 
+// The copy's own folder decides, by the marker file beside the programs;
+// the decision creates nothing, in the user's profile least of all.
+TEST(SettingsFolder, TheMarkerBesideTheProgramsMakesTheirFolderTheSettingsFolder) {
+    TempFolder appData(L"marksmith-appdata");
+    ScopedEnv env(L"APPDATA", appData.Bare());
+    const std::wstring profile = appData.Path() + L"marksmith\\";
+    TempFolder ascii(L"marksmith-portable");
+    TempFolder cyrillic(kCyrillicName);
+    // Deeper than MAX_PATH characters: a copy unpacked far down a tree.
+    std::wstring deep = cyrillic.Path();
+    while (deep.size() <= MAX_PATH) {
+        deep += std::wstring(60, L'\u0434') + L"\\";
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
+    }
+    enum class Marker { None, File, Folder };
+    struct Case {
+        const char* Name;
+        std::wstring Folder;
+        Marker Marker;
+        bool Portable;
+    };
+    const Case cases[] = {
+        {"no marker", ascii.Path(), Marker::None, false},
+        {"a marker", ascii.Path(), Marker::File, true},
+        {"a folder of the marker's name", cyrillic.Path(), Marker::Folder, false},
+        {"a marker in a folder outside the code page", cyrillic.Path(), Marker::File, true},
+        {"a marker down a long path", deep, Marker::File, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::wstring marker = L"\\\\?\\" + c.Folder + kPortableMarker;
+        DeleteFileW(marker.c_str());
+        RemoveDirectoryW(marker.c_str());
+        if (c.Marker == Marker::File) WriteWholeFile(marker, "portable\r\n");
+        if (c.Marker == Marker::Folder) {
+            ASSERT_TRUE(CreateDirectoryW(marker.c_str(), nullptr));
+        }
+        EXPECT_EQ(HoldsPortableMarker(c.Folder), c.Portable);
+        EXPECT_EQ(SettingsFolderFor(c.Folder), c.Portable ? c.Folder : profile);
+        DeleteFileW(marker.c_str());
+        RemoveDirectoryW(marker.c_str());
+    }
+    EXPECT_FALSE(IsDirectory(profile)) << "deciding created the profile's folder";
+    while (deep.size() > cyrillic.Path().size()) {
+        RemoveDirectoryW((L"\\\\?\\" + deep).c_str());
+        deep.erase(deep.find_last_of(L'\\', deep.size() - 2) + 1);
+    }
+}
+
+// A portable copy moves between computers of other code pages: its file is
+// UTF-16 from its creation on, so names outside the code page keep their
+// characters. An installed copy's file and a file that exists stay as they are.
+TEST(PortableSettingsFile, IsCreatedAsUtf16AndKeepsNamesOutsideTheCodePage) {
+    const std::string program = "\xD0\x91\xD0\xBB\xD0\xBE\xD0\xBA\xD0\xBD\xD0\xBE\xD1\x82.exe";  // Блокнот.exe
+    for (const wchar_t* stem : {L"marksmith-portable", kCyrillicName}) {
+        TempFolder folder(stem);
+        WriteWholeFile(folder.Path() + kPortableMarker, "");
+        const std::wstring path = folder.Path() + L"marksmith.ini";
+        ProfileIniStore store(path);
+        ASSERT_TRUE(SaveMainSettings(store, MainSettings{162, 90, 1, true, 50}));
+        ASSERT_TRUE(store.Write("Exclude", program.c_str(), "1"));
+        const std::string bytes = ReadWholeFile(path);
+        ASSERT_EQ(bytes.rfind("\xFF\xFE[\0O\0p\0t\0i\0o\0n\0s\0]\0", 0), 0u) << "UTF-16 with its mark";
+        const std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data() + 2), (bytes.size() - 2) / 2);
+        EXPECT_NE(text.find(L"\r\n\u0411\u043b\u043e\u043a\u043d\u043e\u0442.exe=1\r\n"), std::wstring::npos);
+        EXPECT_EQ(store.Section("Exclude"), program + "=1" + std::string(1, '\0'));
+        MainSettings settings;
+        LoadMainSettings(store, settings);
+        EXPECT_EQ(settings.MainKey, 162);
+    }
+    TempFolder installed;
+    ProfileIniStore store(installed.Path() + L"marksmith.ini");
+    ASSERT_TRUE(store.Write("Options", "Starts", "1"));
+    EXPECT_EQ(ReadWholeFile(installed.Path() + L"marksmith.ini"), "[Options]\r\nStarts=1\r\n");
+
+    TempFolder portable;
+    WriteWholeFile(portable.Path() + kPortableMarker, "");
+    WriteWholeFile(portable.Path() + L"marksmith.ini", "[Options]\r\nStarts=1\r\n");  // brought from elsewhere
+    ProfileIniStore existing(portable.Path() + L"marksmith.ini");
+    ASSERT_TRUE(existing.Write("Options", "Starts", "2"));
+    EXPECT_EQ(ReadWholeFile(portable.Path() + L"marksmith.ini"), "[Options]\r\nStarts=2\r\n");
+}
+
 // Every case runs in a folder with an ASCII name and in one with a Cyrillic name.
 class SettingsFileTest : public ::testing::TestWithParam<const wchar_t*> {
 protected:

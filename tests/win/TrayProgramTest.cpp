@@ -796,6 +796,8 @@ TEST_F(TrayProgramTest, AStartBesideAnInstanceOfOtherRightsSaysSoAndStartsNothin
         start.join();
         EXPECT_EQ(code, 0);
     }
+    EXPECT_EQ(GetFileAttributesW((appData_.Path() + L"marksmith").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the language is only read: no settings folder is made";
 }
 
 // A notification in the old format, as a shell that refused version 4 sends
