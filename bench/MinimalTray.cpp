@@ -1,7 +1,10 @@
 // The least a tray program can be, for the main program's figures to stand
-// beside: one hidden window holding one tray icon, and its message loop.
+// beside: one hidden window holding one tray icon, and its message loop. It
+// initialises Common Controls, as any tray program with a menu of pictures
+// and an image list must.
 // WM_CLOSE (the benchmark's probe sends it) takes the icon away and ends it.
 #include <windows.h>
+#include <commctrl.h>
 #include <shellapi.h>
 
 namespace {
@@ -23,6 +26,8 @@ LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
+    INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES};
+    InitCommonControlsEx(&controls);
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;

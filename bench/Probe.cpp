@@ -13,6 +13,9 @@
 //   bench_probe wait-receptor    until marksmith's receptor answers
 //   bench_probe wait-window CLASS  until a visible window of CLASS exists
 //   bench_probe close CLASS      posts WM_CLOSE to the top-level windows of CLASS
+//   bench_probe hint             types control key (AltGr) + F1, which opens
+//                                or closes marksmith's keyboard hint
+//   bench_probe wait-gone CLASS  until no window of CLASS exists
 //
 // Shell_NotifyIcon cannot be asked from outside whether an icon exists,
 // hence the look at the tray window.
@@ -140,6 +143,19 @@ BOOL CALLBACK CloseOfClass(HWND window, LPARAM className) {
     return TRUE;
 }
 
+// AltGr + F1 as the keyboard gives them: down and up, each with its scan code.
+void TypeHintKey() {
+    INPUT inputs[4] = {};
+    const WORD keys[4][2] = {{VK_RMENU, 0x38}, {VK_F1, 0x3B}, {VK_F1, 0x3B}, {VK_RMENU, 0x38}};
+    for (int i = 0; i < 4; ++i) {
+        inputs[i].type = INPUT_KEYBOARD;
+        inputs[i].ki.wVk = keys[i][0];
+        inputs[i].ki.wScan = keys[i][1];
+        inputs[i].ki.dwFlags = (keys[i][0] == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0) | (i >= 2 ? KEYEVENTF_KEYUP : 0);
+    }
+    SendInput(4, inputs, sizeof(INPUT));
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -160,13 +176,21 @@ int wmain(int argc, wchar_t** argv) {
                    ? 0
                    : 1;
     }
+    if (command == L"hint") {
+        TypeHintKey();
+        return 0;
+    }
+    if (command == L"wait-gone" && argc > 2) {
+        const wchar_t* className = argv[2];
+        return WaitFor([&] { return FindWindowW(className, nullptr) == nullptr; }) ? 0 : 1;
+    }
     if (command == L"close" && argc > 2) {
         EnumWindows(CloseOfClass, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
     std::fputs(
         "usage: bench_probe start marksmith|minimal PATH ROUNDS\n"
-        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS\n",
+        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS | hint | wait-gone CLASS\n",
         stderr);
     return 64;
 }

@@ -235,11 +235,13 @@ def latency(table, rounds, bursts):
 
 
 def memory(table, rounds, keystrokes):
-    """Resident memory after start; for the main program also after the first
-    1,000 keystrokes and after all of them, so that a one-time cost of the
-    first characters shows apart from growth."""
+    """Resident memory after start; for the main program also after it has
+    opened and closed the keyboard hint, after the first 1,000 keystrokes and
+    after all of them, so that a one-time cost of the first characters shows
+    apart from growth (counted from after the hint)."""
     mib = 1 << 20
     main_start, main_typed, growth, later_growth, tray, crib, hint = [], [], [], [], [], [], []
+    main_hinted = []  # after the keyboard hint was opened and closed from the main program
     typing_lost = 0  # bursts of 1,000 not all of which arrived
 
     def type_keys(count):
@@ -253,11 +255,18 @@ def memory(table, rounds, keystrokes):
         process = start_marksmith()
         time.sleep(SETTLE)
         main_start.append(resident_bytes(process))
+        # The hint the main program starts (control key + F1) and closes again.
+        probe("hint")
+        probe("wait-window", "TfrmCrib")
+        probe("hint")
+        probe("wait-gone", "TfrmCrib")
+        time.sleep(SETTLE)
+        main_hinted.append(resident_bytes(process))
         type_keys(1000)
         after_first = resident_bytes(process)
         type_keys(keystrokes - 1000)
         main_typed.append(resident_bytes(process))
-        growth.append(main_typed[-1] - main_start[-1])
+        growth.append(main_typed[-1] - main_hinted[-1])
         later_growth.append(main_typed[-1] - after_first)
         stop_marksmith(process)
 
@@ -281,6 +290,8 @@ def memory(table, rounds, keystrokes):
     if typing_lost:
         note(f"memory: {typing_lost} bursts of 1,000 keystrokes did not all arrive")
     table.add("Memory: marksmith.exe after start (VmRSS)", main_start, "MiB", scale=mib,
+              beside="minimal tray program", beside_values=tray)
+    table.add("Memory: marksmith.exe after the hint was opened and closed", main_hinted, "MiB", scale=mib,
               beside="minimal tray program", beside_values=tray)
     incomplete = f" ({typing_lost} bursts incomplete)" if typing_lost else ""
     table.add(f"Memory: marksmith.exe after {keystrokes:,} keystrokes{incomplete}", main_typed, "MiB", scale=mib,

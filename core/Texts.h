@@ -31,7 +31,6 @@ inline constexpr wchar_t kControlKey[] = L" Control Key ";
 inline constexpr wchar_t kRestartApps[] =
     L"To apply the settings for those applications where you are typing at the moment, you should restart "
     L"them.";
-inline constexpr wchar_t kHotKeyModifier[] = L"Left Win";
 inline constexpr wchar_t kEditLayout[] = L"Edit Layout...";
 inline constexpr wchar_t kKeepLayoutAltGr[] = L"Keep the AltGr characters of my keyboard layout";
 
@@ -203,6 +202,10 @@ inline constexpr char kSiteAddress[] = "marksmith.example.org";
 // How the interface shows a hot-key letter: the character whose code is its low byte.
 inline wchar_t LetterOf(std::uint16_t hotKeyLetter) { return static_cast<wchar_t>(hotKeyLetter & 0xFF); }
 
+// What the options dialog writes beside the letter: the keys held with it in
+// the combination registered, "Win" (either Win key works) or, when Windows
+// keeps Win and the letter, "Ctrl+Win". Key names, the same in every language.
+inline const wchar_t* HotKeyModifier(bool ctrl) { return ctrl ? L"Ctrl+Win" : L"Win"; }
 // "Enable  “Win+Z”", as the tray menu reads from the start; with ctrl,
 // "Enable  “Ctrl+Win+Z”", the combination used when Windows keeps Win+Z.
 std::wstring EnableCaptionAtStart(Language language, std::uint16_t hotKeyLetter, bool ctrl = false);

@@ -177,14 +177,23 @@ void ReadSettings() {
 }
 
 // Whether the foreground program is excluded. The answer is kept per
-// foreground window, so the process is looked up once per window.
+// foreground window, so the process is looked up once per window; the
+// window's thread and process are part of the key, for a window handle
+// freed by one program may be given to a window of another.
 bool ForegroundExcluded() {
     static HWND window = nullptr;
+    static DWORD windowThread = 0, windowProcess = 0;
     static unsigned version = ~0u;
     static bool excluded = false;
     HWND foreground = GetForegroundWindow();
-    if (foreground == window && version == g_exclusionsVersion.load()) return excluded;
+    DWORD process = 0;
+    const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, &process) : 0;
+    if (foreground == window && thread == windowThread && process == windowProcess &&
+        version == g_exclusionsVersion.load())
+        return excluded;
     window = foreground;
+    windowThread = thread;
+    windowProcess = process;
     version = g_exclusionsVersion.load();
     excluded = false;
 
@@ -194,8 +203,6 @@ bool ForegroundExcluded() {
     if (!list.Empty() && foreground) {
         static wchar_t image[kImageCapacity];
         static char program[kImageCapacity * 3];
-        DWORD process = 0;
-        GetWindowThreadProcessId(foreground, &process);
         tk::UniqueHandle handle(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, process));
         DWORD imageLength = kImageCapacity;
         if (handle && QueryFullProcessImageNameW(handle.Get(), 0, image, &imageLength)) {

@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
+#include "toolkit/Com.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Strings.h"
 
@@ -76,7 +77,9 @@ int MarksmithMain(std::wstring_view commandLine) {
         return 0;
     }
     {
-        // The dialogs answer screen readers through COM.
+        // The dialogs answer screen readers through COM, and some shell
+        // calls need it: the UI thread enters its apartment at the first
+        // need and leaves it here.
         tk::ComApartment com;
         Forms forms;
         tk::Application::Instance().Run();

@@ -38,7 +38,7 @@ void ApplyInterfaceTexts() {
     std::vector<std::wstring> items;
     for (const ControlKey& key : kControlKeys) items.push_back(tk::Widen(key.Name));
     frmSettings->rgMainKey.SetItems(items);
-    frmSettings->lblHotKey.SetText(texts::kHotKeyModifier);
+    frmSettings->ShowHotKeyModifier();
 
     frmAbout->lblProgramName.SetCaption(texts::kProductName);
     frmAbout->imgLogo.Name = texts::kProductName;

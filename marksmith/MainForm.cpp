@@ -391,9 +391,9 @@ void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {
 }
 
 void TfrmMain::RunKeyboardHint(bool show) {
-    // The full path, so that no other program of that name is found elsewhere.
-    tk::ShellOpen({Handle(), L"", ExeFolder + L"crib.en.exe", show ? L"" : L"/closeall", ExeFolder,
-                   SW_SHOWNOACTIVATE, true});
+    // The full path, so that no other program of that name is found
+    // elsewhere; started directly, for the shell would bring COM with it.
+    tk::StartProgram({ExeFolder + L"crib.en.exe", show ? L"" : L"/closeall", ExeFolder, SW_SHOWNOACTIVATE});
 }
 
 void TfrmMain::RegisterEnableHotKey() {
@@ -414,6 +414,7 @@ void TfrmMain::RegisterEnableHotKey() {
         ShowBalloon(tk::BalloonIcon::Warning,
                     texts::HotKeyTakenWarning(InterfaceLanguage, Settings.HotKeyLetter));
     }
+    if (frmSettings) frmSettings->ShowHotKeyModifier();
 }
 
 void TfrmMain::UnregisterEnableHotKey() {

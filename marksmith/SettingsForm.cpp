@@ -61,7 +61,7 @@ TfrmSettings::TfrmSettings()
     txtRestartApp.SetFont(Maroon());
     txtRestartApp.SetText(L"txtRestartApp");
     gbHotKey.SetCaption(L"gbHotKey");
-    lblHotKey.SetText(L"Left Win");
+    lblHotKey.SetText(texts::HotKeyModifier(false));
     lblPlusKey.SetCaption(L"+");
     editHotKey.SetText(L"T");
     editHotKey.OnKeyDown = [this](WORD& key) { editHotKeyKeyDown(key); };
@@ -139,6 +139,10 @@ void TfrmSettings::editHotKeyChange() {
             frmMain->ShowBalloon(tk::BalloonIcon::Warning,
                                  texts::HotKeyFallbackNote(InterfaceLanguage, Settings.HotKeyLetter));
     }
+}
+
+void TfrmSettings::ShowHotKeyModifier() {
+    lblHotKey.SetText(texts::HotKeyModifier(frmMain && frmMain->EnableHotKey.Ctrl));
 }
 
 void TfrmSettings::btnOKClick() { Close(); }

@@ -20,6 +20,9 @@ public:
     void btnOKClick();
     void btnEditLayoutClick();
     void chkKeepLayoutAltGrClick();
+    // Names the keys of the enabling combination registered now beside the
+    // letter: "Ctrl+Win" while Windows keeps Win and the letter, else "Win".
+    void ShowHotKeyModifier();
 
     // In the tab order. The letter box's label is a window just before it,
     // so that a screen reader names the box by it.

@@ -29,7 +29,7 @@ SAFE_DLLS = {
 WINDOWS_7 = {
     "kernel32.dll": """
         AcquireSRWLockExclusive AcquireSRWLockShared AddVectoredExceptionHandler CloseHandle CompareFileTime CreateDirectoryW
-        CreateEventA CreateEventW CreateFileMappingA CreateFileW CreateMutexW CreateSemaphoreA CreateThread
+        CreateEventA CreateEventW CreateFileMappingA CreateFileW CreateMutexW CreateProcessW CreateSemaphoreA CreateThread
         DeleteCriticalSection DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection FormatMessageW FreeLibrary
         FreeLibraryAndExitThread GetCommandLineW GetCurrentProcess GetCurrentProcessId GetCurrentThread
         GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesExW GetFileAttributesW GetHandleInformation GetLastError
@@ -86,10 +86,14 @@ WINDOWS_7 = {
     """,
     "advapi32.dll": "GetSidSubAuthority GetSidSubAuthorityCount GetTokenInformation IsValidSid OpenProcessToken",
     "shell32.dll": "ShellExecuteExW Shell_NotifyIconW",
-    "ole32.dll": "CoInitializeEx CoUninitialize",
-    "oleaut32.dll": "SysAllocStringLen",
 }
 WINDOWS_7 = {dll: set(names.split()) for dll, names in WINDOWS_7.items()}
+
+# KnownDLLs the programs still never import: COM (ole32, oleaut32, and with
+# them combase and rpcrt4) is loaded at run time when a screen reader or a
+# shell call first needs it, so a program that runs without costs none of
+# its memory.
+LOADED_WHEN_NEEDED = {"ole32.dll", "oleaut32.dll", "combase.dll", "rpcrt4.dll"}
 
 
 def imports(path):
@@ -148,6 +152,9 @@ def main(binaries):
             problems.append(f"{binary}: no import table found")
         print(f"{Path(binary).name}: {', '.join(sorted(table))}")
         for dll, functions in sorted(table.items()):
+            if dll in LOADED_WHEN_NEEDED:
+                problems.append(f"{Path(binary).name} imports {dll}: load it at run time, when first needed")
+                continue
             if dll not in SAFE_DLLS:
                 problems.append(f"{Path(binary).name} imports {dll}, which Windows would look for beside the "
                                 f"program first: load it from the system folder at run time")

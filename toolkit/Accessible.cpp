@@ -51,11 +51,17 @@ LONG RoleOf(AccessibleRole role) {
     return ROLE_SYSTEM_CLIENT;
 }
 
+// oleaut32's string allocator: the reader frees what it is given with
+// SysFreeString. Loaded at the first text asked for, never imported.
 HRESULT Text(const std::wstring& text, BSTR* out) {
     if (!out) return E_POINTER;
     *out = nullptr;
     if (text.empty()) return S_FALSE;
-    *out = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+    static const HMODULE oleaut32 = LoadSystemLibrary(L"oleaut32.dll").Release();
+    using Function = BSTR(WINAPI*)(const OLECHAR*, UINT);
+    static const auto allocate = ProcAddress<Function>(oleaut32, "SysAllocStringLen");
+    if (!allocate) return E_OUTOFMEMORY;
+    *out = allocate(text.data(), static_cast<UINT>(text.size()));
     return *out ? S_OK : E_OUTOFMEMORY;
 }
 
@@ -103,15 +109,6 @@ HRESULT AskWindow(HWND window, Question question) {
 }
 
 }  // namespace
-
-ComApartment::ComApartment() {
-    const HRESULT result = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    initialized_ = SUCCEEDED(result);
-}
-
-ComApartment::~ComApartment() {
-    if (initialized_) CoUninitialize();
-}
 
 std::vector<Container::Child> ContainerAccessible::Children(const Container& container) {
     std::vector<Container::Child> children = container.Children();
@@ -528,6 +525,8 @@ bool AnswerGetObject(Container& container, ContainerAccessible*& object, WPARAM 
     // The object id is a 32-bit value, whatever lParam's width.
     if (static_cast<LONG>(static_cast<DWORD>(lParam)) != OBJID_CLIENT || !container.AnswersAccessibility()) return false;
     using Function = LRESULT(WINAPI*)(REFIID, WPARAM, LPUNKNOWN);
+    // The object reaches the reader through COM, entered at the first question.
+    if (!EnterComApartment()) return false;
     auto lresultFromObject = ProcAddress<Function>(Oleacc(), "LresultFromObject");
     if (!lresultFromObject) return false;
     if (!object) object = new (std::nothrow) ContainerAccessible(container);

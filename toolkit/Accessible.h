@@ -5,27 +5,16 @@
 // windows as their own (the system's) objects, the windowless controls as
 // simple elements with a name, a role and, for a link, a default action.
 // oleacc, which hands the object to the screen reader, is no KnownDLL: it is
-// loaded at run time from the system folder.
+// loaded at run time from the system folder, as are ole32 and oleaut32, so
+// that COM is mapped only once a screen reader asks.
 #pragma once
 
+#include "Com.h"
 #include "Graphic.h"
 
 #include <oleacc.h>
 
 namespace tk {
-
-// COM on this thread, as a single-threaded apartment, for the object's
-// lifetime: an accessible object reaches a screen reader through COM.
-class ComApartment {
-public:
-    ComApartment();
-    ~ComApartment();
-    ComApartment(const ComApartment&) = delete;
-    ComApartment& operator=(const ComApartment&) = delete;
-
-private:
-    bool initialized_ = false;
-};
 
 // The accessible object of a container's client area. Its child ids count
 // from 1 through the container's shown children (Children()): child

@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "Com.h"
+
 #include <shellapi.h>
 
 namespace tk {
@@ -8,6 +10,8 @@ namespace {
 const wchar_t* OrNull(const std::wstring& text) { return text.empty() ? nullptr : text.c_str(); }
 
 void ShellExecuteCall(const ShellCall& call) {
+    // Documents and web addresses may go to a shell extension, which needs COM.
+    EnterComApartment();
     SHELLEXECUTEINFOW info = {};
     info.cbSize = sizeof info;
     // No error box of the shell's, as ShellExecute shows none: a missing file
@@ -25,6 +29,22 @@ void ShellExecuteCall(const ShellCall& call) {
 
 ShellFunction g_shellFunction = ShellExecuteCall;
 
+void CreateProcessCall(const ProgramStart& start) {
+    std::wstring commandLine = ProgramCommandLine(start);
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = static_cast<WORD>(start.Show);
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(start.Program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                        OrNull(start.Directory), &startup, &process))
+        return;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
+ProgramFunction g_programFunction = CreateProcessCall;
+
 }  // namespace
 
 void ShellOpen(const ShellCall& call) { g_shellFunction(call); }
@@ -32,6 +52,26 @@ void ShellOpen(const ShellCall& call) { g_shellFunction(call); }
 ShellFunction ReplaceShellFunction(ShellFunction function) {
     ShellFunction old = g_shellFunction;
     g_shellFunction = function ? function : ShellExecuteCall;
+    return old;
+}
+
+}  // namespace tk
+
+namespace tk {
+
+std::wstring ProgramCommandLine(const ProgramStart& start) {
+    // A path holds no quotes (Windows forbids them in names), so quoting it
+    // whole keeps its spaces inside the first argument.
+    std::wstring line = L"\"" + start.Program + L"\"";
+    if (!start.Parameters.empty()) line += L" " + start.Parameters;
+    return line;
+}
+
+void StartProgram(const ProgramStart& start) { g_programFunction(start); }
+
+ProgramFunction ReplaceProgramFunction(ProgramFunction function) {
+    ProgramFunction old = g_programFunction;
+    g_programFunction = function ? function : CreateProcessCall;
     return old;
 }
 

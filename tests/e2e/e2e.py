@@ -127,6 +127,14 @@ class Session:
         return out
 
     @staticmethod
+    def mapped_dlls(process):
+        """The names (in lower case) of the DLLs mapped into a program started
+        with wine, as its Linux process's memory map lists them."""
+        with open(f"/proc/{process.pid}/maps") as maps:
+            return {Path(line.split(None, 5)[5].strip()).name.lower() for line in maps
+                    if len(line.split(None, 5)) == 6 and line.rstrip().lower().endswith(".dll")}
+
+    @staticmethod
     def resident_bytes(process):
         """The resident memory of a program started with wine (its Linux process)."""
         with open(f"/proc/{process.pid}/status") as status:

@@ -206,12 +206,19 @@ def test_closeall_with_none_open_leaves_nothing(session):
         close_any_hint(session)
 
 
+# COM and what it brings: the main program maps them only when a screen
+# reader or a shell call first needs them, and starting the hint needs neither.
+COM_DLLS = {"ole32.dll", "oleaut32.dll", "combase.dll", "rpcrt4.dll"}
+
+
 def test_control_f1_toggles_it_and_the_main_programs_exit_closes_it(session):
     session.reset_settings()
     output = session.temp / "typed.txt"
     target = session.start_target(output)
     marksmith = session.start_marksmith()
     try:
+        if COM_DLLS & session.mapped_dlls(marksmith):
+            raise e2e.Failure(f"mapped at start: {sorted(COM_DLLS & session.mapped_dlls(marksmith))}")
         session.focus(target)
         session.control("F1")
         hint_window(session)
@@ -223,6 +230,9 @@ def test_control_f1_toggles_it_and_the_main_programs_exit_closes_it(session):
         if settings_text(session) != FIRST_FILE:
             raise e2e.Failure(f"the settings after closing: {settings_text(session)!r}")
         wait_until_ended(session, "control key + F1")
+        if COM_DLLS & session.mapped_dlls(marksmith):
+            raise e2e.Failure("mapped once the hint was opened and closed: "
+                              f"{sorted(COM_DLLS & session.mapped_dlls(marksmith))}")
 
         session.control("F1")
         hint_window(session)

@@ -94,7 +94,7 @@ def test_a_screen_reader_reads_every_text_of_both_dialogs(session):
     session.window("TfrmSettings")
     ours, lines = read_aloud(session, "TfrmSettings")
     edit = [line.strip() for line in lines if line.strip().startswith("window Edit ")]
-    if ours != OPTIONS_READ or len(edit) != 1 or not edit[0].endswith('"Left Win"'):
+    if ours != OPTIONS_READ or len(edit) != 1 or not edit[0].endswith('"Win"'):
         raise e2e.Failure("the options dialog reads:\n" + "\n".join(lines))
     session.close_all()
     session.wait_exit(marksmith, "the main program after /closeall")

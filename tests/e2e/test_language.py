@@ -49,7 +49,7 @@ def check_dialogs(session, russian):
     ours, lines = read_aloud(session, "TfrmSettings")
     expected = in_russian(OPTIONS_READ) if russian else OPTIONS_READ
     edit = [line.strip() for line in lines if line.strip().startswith("window Edit ")]
-    if ours != expected or len(edit) != 1 or not edit[0].endswith('"Left Win"'):
+    if ours != expected or len(edit) != 1 or not edit[0].endswith('"Win"'):
         raise e2e.Failure("the options dialog reads:\n" + "\n".join(lines))
     session.click_child("TfrmSettings", "\u041e\u041a" if russian else "OK")
     session.wait_gone("TfrmSettings")

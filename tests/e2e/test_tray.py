@@ -186,6 +186,13 @@ def test_ctrl_win_stands_in_for_a_win_letter_windows_keeps(session):
     output = session.temp / "typed.txt"
     target = session.start_target(output)
     marksmith = session.start_marksmith()
+    # The options dialog names the keys that go with the letter.
+    session.choose_from_tray_menu("options")
+    session.window("TfrmSettings")
+    if session.run_helper("child", "TfrmSettings", "Ctrl+Win")[0] != 0:
+        raise e2e.Failure("the options dialog does not name Ctrl+Win beside the letter")
+    session.choose_from_tray_menu("options")
+    session.wait_gone("TfrmSettings")
     session.focus(target)
     session.type_keys("ctrl+super+z")
     session.type_keys("x")

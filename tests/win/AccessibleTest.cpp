@@ -8,6 +8,8 @@
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "toolkit/Accessible.h"
+#include "toolkit/Com.h"
+#include "toolkit/Shell.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -170,6 +173,33 @@ std::vector<LONG> Walk(IAccessible* object, bool back) {
         result = object->accNavigate(back ? NAVDIR_PREVIOUS : NAVDIR_NEXT, Id(ids.back()), &at);
     }
     return ids;
+}
+
+// Whether this thread is in a single-threaded apartment (another thread's
+// multithreaded one may stand for "none").
+bool InSingleThreadedApartment() {
+    APTTYPE type = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    // The first such apartment of the process is its main one.
+    return SUCCEEDED(CoGetApartmentType(&type, &qualifier)) && (type == APTTYPE_STA || type == APTTYPE_MAINSTA);
+}
+
+// The UI thread's holder enters nothing by itself: COM is entered at the
+// first need, the real shell call's here (for a file that does not exist,
+// so that nothing opens), and left with the holder.
+TEST(ComApartment, IsEnteredAtTheFirstNeedAndLeftWithItsHolder) {
+    std::thread([] {
+        {
+            tk::ComApartment holder;
+            EXPECT_FALSE(InSingleThreadedApartment()) << "entered before any need";
+            EXPECT_FALSE(holder.Entered());
+            tk::ShellOpen({nullptr, L"open", L"C:\\no such folder\\nothing.htm", L"", L"", SW_SHOWNORMAL});
+            EXPECT_TRUE(InSingleThreadedApartment()) << "not entered for a shell call";
+            EXPECT_TRUE(holder.Entered());
+            EXPECT_TRUE(tk::EnterComApartment()) << "entered already";
+        }
+        EXPECT_FALSE(InSingleThreadedApartment()) << "not left with the holder";
+    }).join();
 }
 
 class AccessibleTest : public testing::ProgramTest {

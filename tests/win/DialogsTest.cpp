@@ -337,7 +337,7 @@ TEST_F(OptionsDialogTest, EveryInterfaceTextReadsAsWritten) {
         {"txtRestartApp", frmSettings->txtRestartApp.Text(),
          L"To apply the settings for those applications where you are typing at the moment, you should restart "
          L"them."},
-        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
+        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Win"},
         {"lblPlusKey", frmSettings->lblPlusKey.Caption(), L"+"},
         {"chkKeepLayoutAltGr", frmSettings->chkKeepLayoutAltGr.Text(), L"Keep the AltGr characters of my keyboard layout"},
         {"lblProgramName", frmAbout->lblProgramName.Caption(), L"Marksmith"},
@@ -382,7 +382,7 @@ TEST_F(OptionsDialogTest, TheRussianInterfaceReadsRussianEverywhere) {
         {"txtRestartApp", frmSettings->txtRestartApp.Text(),
          L"Чтобы настройки подействовали в программах, в которых вы сейчас печатаете, перезапустите эти "
          L"программы."},
-        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Left Win"},
+        {"lblHotKey", frmSettings->lblHotKey.Text(), L"Win"},
         {"chkKeepLayoutAltGr", TextAnswered(frmSettings->chkKeepLayoutAltGr.Handle()),
          L"Оставить символы AltGr моей раскладки"},
         {"About form", TextAnswered(frmAbout->Handle()), L"О программе Marksmith"},
@@ -430,7 +430,7 @@ TEST_F(OptionsDialogTest, GroupsAndTheLetterBoxAreNamedByTheirWindows) {
     wchar_t className[16] = {};
     GetClassNameW(label, className, 16);
     EXPECT_STREQ(className, L"Static");
-    EXPECT_EQ(TextAnswered(label), L"Left Win");
+    EXPECT_EQ(TextAnswered(label), L"Win");
     const auto style = static_cast<DWORD>(GetWindowLongPtrW(label, GWL_STYLE));
     EXPECT_EQ(style & SS_TYPEMASK, static_cast<DWORD>(SS_RIGHT)) << "right-justified";
     EXPECT_TRUE(style & SS_NOPREFIX);
@@ -443,7 +443,7 @@ TEST_F(OptionsDialogTest, HintCaptionNamesTheStoredControlKeyFromTheStart) {
     WriteSettings("[Options]\r\nMainKey=92\r\nStarts=1\r\n");
     Start();
     EXPECT_EQ(frmMain->actShowKbd.Caption, L"Keyboard Hint  \u201CRight Win+F1\u201D");
-    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Left Win") << "whatever the control key";
+    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Win") << "whatever the control key";
 }
 
 using AboutDialogTest = testing::ProgramTest;

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 
+#include <commctrl.h>
 #include <wtsapi32.h>
 
 namespace marksmith {
@@ -657,6 +658,106 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     }
 }
 
+// What a window of this thread made by HandleValueOf was given.
+std::vector<WPARAM> g_charsHere, g_pressesHere;
+
+LRESULT CALLBACK NotingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CHAR || message == WM_SYSCHAR) g_charsHere.push_back(wParam);
+    if (message == WM_KEYDOWN || message == WM_SYSKEYDOWN) g_pressesHere.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+DWORD ValueOf(void* handle) { return static_cast<DWORD>(reinterpret_cast<UINT_PTR>(handle)); }
+
+// A visible top-level window of this thread whose handle has the value a
+// window now gone had. Wine's window handles come from one table with its
+// other user objects (menus, accelerator tables): a slot (the low word) and
+// the slot's generation (the high word, 1 to 0xFFFE, moved on at each use),
+// and the slot freed last is the next one given out. Accelerator tables,
+// the cheapest of those objects, take the slot again and again until the
+// generation before the wanted one; those that took other slots meanwhile
+// are held until the end.
+HWND HandleValueOf(HWND gone) {
+    const DWORD wanted = ValueOf(gone);
+    const WORD slot = LOWORD(wanted), generation = HIWORD(wanted);
+    const WORD before = generation <= 1 ? 0xFFFE : generation - 1;
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = NotingProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"MarksmithReusedHandle";
+    RegisterClassW(&windowClass);
+    std::vector<HACCEL> held;
+    bool ready = false;
+    ACCEL key = {FVIRTKEY, VK_F24, 1};
+    for (int made = 0; made < 200000 && !ready; ++made) {
+        HACCEL table = CreateAcceleratorTableW(&key, 1);
+        if (!table) break;
+        if (LOWORD(ValueOf(table)) != slot) {
+            held.push_back(table);
+            continue;
+        }
+        ready = HIWORD(ValueOf(table)) == before;
+        DestroyAcceleratorTable(table);
+    }
+    HWND window = ready ? CreateWindowExW(0, windowClass.lpszClassName, L"Reused handle", WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                          20, 20, 200, 100, nullptr, nullptr, windowClass.hInstance, nullptr)
+                        : nullptr;
+    for (HACCEL other : held) DestroyAcceleratorTable(other);
+    return window;
+}
+
+TEST_F(HookLibraryTest, AnExcludedProgramsWindowHandleTakenUpByAnotherProgramIsNotExcluded) {
+    // A window of this thread first, so that the one made below in the
+    // freed slot needs no window of the thread's own (Wine's input method
+    // window) before it.
+    recorder_.BringToFront();
+    TempFolder outputs;
+    const std::wstring output = outputs.Path() + L"typed.txt";
+    HWND gone = nullptr;
+    {
+        OtherProgram other = testing::TypingTarget(L"Excluded program", output);
+        ASSERT_NE(other.Window(), nullptr);
+        testing::MoveForeground(other.Window(), [&] {
+            GUITHREADINFO info = {};
+            info.cbSize = sizeof info;
+            return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+                   info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+        });
+        CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
+        testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\ne2e_helper.exe=1\r\n");
+        auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), "GetMainKey")));
+        ASSERT_NE(getMainKey, nullptr);
+        getMainKey();
+        // Excluded: the key goes through as it is (Alt and minus type
+        // nothing), and the answer is kept for its window. The letter behind
+        // it shows when the hook has seen them.
+        std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
+        for (const INPUT& input : Press('X', 0x2D)) keys.push_back(input);
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+        EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "x"; }))
+            << "its text: " << testing::ReadWholeFile(output);
+        gone = other.Window();
+        EXPECT_EQ(other.Close(), 0u);
+    }
+
+    g_charsHere.clear();
+    g_pressesHere.clear();
+    HWND mine = HandleValueOf(gone);
+    ASSERT_EQ(mine, gone) << "the other program's window handle was not given out again";
+    testing::MoveForeground(mine, [&] { return GetForegroundWindow() == mine && GetFocus() == mine; });
+    std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
+    keys.push_back(tk::KeyInput(VK_F24, 0x76, 0));
+    keys.push_back(tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP));
+    SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+    EXPECT_TRUE(PumpUntil([] { return std::count(g_pressesHere.begin(), g_pressesHere.end(), VK_F24) > 0; }));
+    PumpUntil([] { return !g_charsHere.empty(); }, 2000);  // the character, posted behind the marker
+    EXPECT_EQ(g_charsHere, std::vector<WPARAM>{0x2014}) << "this program is not excluded";
+    EXPECT_EQ(std::count(g_pressesHere.begin(), g_pressesHere.end(), VK_OEM_MINUS), 0) << "the plain key went through";
+    DestroyWindow(mine);
+    recorder_.BringToFront();
+}
+
 TEST_F(HookLibraryTest, AWindowOfAnotherProcessInTheReceptorSectionGetsNoReport) {
     OtherProgram stranger(L"stranger", L"MarksmithStranger", L"Marksmith stranger");
     ASSERT_NE(stranger.Window(), nullptr);
@@ -678,6 +779,25 @@ TEST_F(HookLibraryTest, AWindowOfAnotherProcessInTheReceptorSectionGetsNoReport)
     EXPECT_EQ(stranger.Close(), 0u) << "reports posted to the other process's window";
 }
 
+// The keys a form is told of by the hook library while the object lives:
+// the virtual key of each report of a press.
+class ReportsSeen {
+public:
+    explicit ReportsSeen(HWND form) : form_(form) { SetWindowSubclass(form_, Note, 1, reinterpret_cast<DWORD_PTR>(this)); }
+    ~ReportsSeen() { RemoveWindowSubclass(form_, Note, 1); }
+    ReportsSeen(const ReportsSeen&) = delete;
+    ReportsSeen& operator=(const ReportsSeen&) = delete;
+    std::vector<WPARAM> Take() { return std::exchange(keys_, {}); }
+
+private:
+    static LRESULT CALLBACK Note(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
+        if (message == WM_HOOKKEY) reinterpret_cast<ReportsSeen*>(self)->keys_.push_back(wParam);
+        return DefSubclassProc(window, message, wParam, lParam);
+    }
+    HWND form_;
+    std::vector<WPARAM> keys_;
+};
+
 TEST_F(HookLibraryTest, WithoutAFocusWindowTheForegroundWindowsClassChoosesTheRoute) {
     // The frame of a modern app: its thread has no focus window.
     Recorder frame(L"Modern frame", L"ApplicationFrameWindow", true);
@@ -692,14 +812,19 @@ TEST_F(HookLibraryTest, WithoutAFocusWindowTheForegroundWindowsClassChoosesTheRo
         {"modern frame", &frame, {{WM_SYSCHAR, u'\u2014', 0, true}}},
         {"classic window", &classic, {}},  // posted characters need a window to go to
     };
+    ReportsSeen reports(form_->Handle());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         c.Target->BringToFront();
         c.Target->DropFocus();
         c.Target->TakeKeyPresses();
+        reports.Take();
         EXPECT_EQ(TypeInto(*c.Target, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), c.Expected);
+        // The key was Marksmith's either way: reported, and swallowed.
+        EXPECT_EQ(reports.Take(), std::vector<WPARAM>{VK_OEM_MINUS}) << "the reports the main form got";
         const auto presses = c.Target->TakeKeyPresses();
         EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_PACKET), c.Expected.empty() ? 0 : 1);
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 0) << "the plain key went through";
     }
 }
 

@@ -10,19 +10,29 @@
 namespace marksmith::testing {
 
 std::vector<tk::ShellCall> g_shellCalls;
+std::vector<tk::ProgramStart> g_programStarts;
 
 namespace {
 
-// Records the call, and a line in the call log so that its order among the
-// library's calls shows.
-void RecordShellCall(const tk::ShellCall& call) {
-    g_shellCalls.push_back(call);
+// A line in the call log, so that the order of shell calls and program
+// starts among the library's calls shows.
+void LogCall(const char* what, const std::wstring& path, const std::wstring& parameters) {
     wchar_t log[MAX_PATH];
     if (!GetEnvironmentVariableW(L"MARKSMITH_TEST_CALL_LOG", log, MAX_PATH)) return;
-    const std::wstring file = call.File.substr(call.File.find_last_of(L'\\') + 1);
-    std::string line = "shell " + tk::Narrow(file);
-    if (!call.Parameters.empty()) line += " " + tk::Narrow(call.Parameters);
+    const std::wstring file = path.substr(path.find_last_of(L'\\') + 1);
+    std::string line = what + (" " + tk::Narrow(file));
+    if (!parameters.empty()) line += " " + tk::Narrow(parameters);
     WriteWholeFile(log, ReadWholeFile(log) + line + "\n");
+}
+
+void RecordShellCall(const tk::ShellCall& call) {
+    g_shellCalls.push_back(call);
+    LogCall("shell", call.File, call.Parameters);
+}
+
+void RecordProgramStart(const tk::ProgramStart& start) {
+    g_programStarts.push_back(start);
+    LogCall("start", start.Program, start.Parameters);
 }
 
 }  // namespace
@@ -36,12 +46,15 @@ void ProgramTest::SetUp() {
     Settings = MainSettings{};
     OneInstMsg = RegisterWindowMessageW(L"CM_ONEINST");
     g_shellCalls.clear();
+    g_programStarts.clear();
     previousShell_ = tk::ReplaceShellFunction(RecordShellCall);
+    previousStart_ = tk::ReplaceProgramFunction(RecordProgramStart);
 }
 
 void ProgramTest::TearDown() {
     forms_.reset();
     tk::ReplaceShellFunction(previousShell_);
+    tk::ReplaceProgramFunction(previousStart_);
     while (PeekQuit()) {
     }
 }

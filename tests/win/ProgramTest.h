@@ -1,6 +1,7 @@
 // The main program in-process: its forms created as the entry creates them,
 // with the recording library of the tests in place of keysnare.dll, so the
-// order of its calls can be read back. No shell call leaves the test.
+// order of its calls can be read back. No shell call and no program start
+// leaves the test.
 #pragma once
 
 #include "marksmith/Entry.h"
@@ -21,6 +22,8 @@ using Lines = std::vector<std::string>;
 
 // Every shell call since the test began.
 extern std::vector<tk::ShellCall> g_shellCalls;
+// Every program started since the test began.
+extern std::vector<tk::ProgramStart> g_programStarts;
 
 // Takes a request to end the message loop off the queue; false if there is none.
 bool PeekQuit();
@@ -43,7 +46,8 @@ protected:
     // held key does), as the program's message loop hands it on.
     static void Press(WORD key, bool shift = false, bool repeat = false);
 
-    // The library's calls and the shell calls, in their order, since the last look.
+    // The library's calls, the shell calls and the program starts, in their
+    // order, since the last look.
     Lines Calls();
 
     TempFolder appData_;
@@ -53,6 +57,7 @@ protected:
     ScopedEnv logEnv_{L"MARKSMITH_TEST_CALL_LOG", logFile_};
     std::optional<Forms> forms_;
     tk::ShellFunction previousShell_ = nullptr;
+    tk::ProgramFunction previousStart_ = nullptr;
 };
 
 }  // namespace marksmith::testing
@@ -65,6 +70,12 @@ inline void PrintTo(const ShellCall& call, std::ostream* out) {
     *out << "{owner " << call.Owner << ", verb " << PrintToString(call.Verb) << ", file " << PrintToString(call.File)
          << ", parameters " << PrintToString(call.Parameters) << ", directory " << PrintToString(call.Directory)
          << ", show " << call.Show << ", no zone checks " << call.NoZoneChecks << "}";
+}
+
+inline void PrintTo(const ProgramStart& start, std::ostream* out) {
+    using ::testing::PrintToString;
+    *out << "{program " << PrintToString(start.Program) << ", parameters " << PrintToString(start.Parameters)
+         << ", directory " << PrintToString(start.Directory) << ", show " << start.Show << "}";
 }
 
 }  // namespace tk

@@ -87,10 +87,24 @@ void Recorder::BringToFront() {
 }
 
 void Recorder::DropFocus() {
-    SendMessageW(window_, kDropFocus, 0, 0);
-    GUITHREADINFO info = {};
-    info.cbSize = sizeof info;
-    EXPECT_TRUE(GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == nullptr && info.hwndActive == window_);
+    auto dropped = [this] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetGUIThreadInfo(threadId_, &info) && info.hwndFocus == nullptr && info.hwndActive == window_;
+    };
+    // The window takes the focus back when an activation comes in late (the
+    // X server's answer to the move to the front): the state must hold for a
+    // while, not just be there once; each time it is lost it is made again.
+    int held = 0;
+    for (int waited = 0; waited < 10000 && held < 5; waited += 20) {
+        if (!dropped()) {
+            held = 0;
+            SendMessageW(window_, kDropFocus, 0, 0);
+        }
+        held = dropped() ? held + 1 : 0;
+        if (held < 5) Sleep(20);
+    }
+    EXPECT_EQ(held, 5) << "the window did not stay active without a focus for 100 ms within 10 s";
 }
 
 std::vector<Received> Recorder::Drain() {

@@ -231,6 +231,19 @@ TEST_F(ScaleTest, RussianTextsFitAtTheSystemsDpiAndAtAnother) {
     ExpectEveryTextFits(OtherDpi());
 }
 
+// Where Windows keeps Win+Z, the letter box's label names Ctrl+Win, which
+// fits its place at both scales too.
+TEST_F(ScaleTest, TheCtrlWinLabelFitsAtTheSystemsDpiAndAtAnother) {
+    ASSERT_TRUE(RegisterHotKey(nullptr, 0x5A5A, MOD_WIN, 'Z'));
+    Start();
+    UnregisterHotKey(nullptr, 0x5A5A);
+    ASSERT_EQ(frmSettings->lblHotKey.Text(), L"Ctrl+Win");
+    ExpectEveryTextFits(tk::SystemDpi());
+    MoveToScale(*frmSettings, 364, 270, OtherDpi());
+    MoveToScale(*frmAbout, 354, 243, OtherDpi());  // the check reads both dialogs
+    ExpectEveryTextFits(OtherDpi());
+}
+
 TEST_F(ScaleTest, DialogsMovedToAMonitorOfAnotherScaleAreLaidOutAgainAndDropTheirOldFonts) {
     Start();
     const UINT system = tk::SystemDpi(), other = OtherDpi();

@@ -280,15 +280,31 @@ TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
               "[Options]\r\nMainKey=165\r\nActivated=1\r\nStarts=1\r\nHotKeyLetter=90\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 
-    // A save that cannot write reports nothing (no exception leaves it) and
-    // changes nothing: no file appears, neither in the folder in the file's
-    // place nor beside it.
+    // A save that cannot write reports nothing (it returns, no exception
+    // leaves it) and writes nothing: no file appears, neither in the folder
+    // in the file's place nor beside it, nor where the profile functions put
+    // a file named without its folder (the Windows folder).
     DeleteFileW(FilePath().c_str());
     ASSERT_TRUE(CreateDirectoryW(FilePath().c_str(), nullptr));
-    EXPECT_NO_THROW(SaveSettings());
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 0u);
+    const std::wstring stray = std::wstring(windows) + L"\\marksmith.ini";
+    ASSERT_EQ(GetFileAttributesW(stray.c_str()), INVALID_FILE_ATTRIBUTES);
+    Settings.Starts = 7;
+    SaveSettings();
     EXPECT_EQ(FolderEntries(folder_.Path()), std::set<std::wstring>{L"marksmith.ini"});
     EXPECT_TRUE(IsDirectory(FilePath()));
     EXPECT_EQ(FolderEntries(FilePath() + L"\\"), std::set<std::wstring>{});
+    EXPECT_EQ(GetFileAttributesW(stray.c_str()), INVALID_FILE_ATTRIBUTES) << "written without its folder";
+    DeleteFileW(stray.c_str());
+
+    // The failure left nothing behind: once the file can be written, the
+    // next save writes every value as it is now, in the order of a new file.
+    ASSERT_TRUE(RemoveDirectoryW(FilePath().c_str()));
+    SaveSettings();
+    EXPECT_EQ(ReadWholeFile(FilePath()),
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=7\r\nActivated=1\r\n"
+              "[Keyboard]\r\nMinAlphaValue=50\r\n");
 }
 
 // Every key of the file as the profile functions read it, section by

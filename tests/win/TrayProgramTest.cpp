@@ -25,6 +25,7 @@
 namespace marksmith {
 namespace {
 
+using testing::g_programStarts;
 using testing::g_shellCalls;
 using testing::Lines;
 using testing::PeekQuit;
@@ -54,7 +55,7 @@ TEST_F(TrayProgramTest, FirstStartSwitchesTypingOnAndShowsTheFirstStartBalloon) 
     EXPECT_EQ(GetFileAttributesW(SettingsFile().c_str()), INVALID_FILE_ATTRIBUTES) << "written before a save";
 
     Stop();
-    EXPECT_EQ(Calls(), (Lines{"shell crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
+    EXPECT_EQ(Calls(), (Lines{"start crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
     EXPECT_EQ(ReadWholeFile(SettingsFile()),
               "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
@@ -158,8 +159,6 @@ TEST_F(TrayProgramTest, CommandsMakeTheirShellCalls) {
     // The program's own files are opened without the zone check: a copy
     // unpacked from a downloaded zip would ask for leave at every hint.
     const Case cases[] = {
-        {"Keyboard Hint", &frmMain->actShowKbd,
-         {owner, L"", exe + L"crib.en.exe", L"", exe, SW_SHOWNOACTIVATE, true}},
         {"Help", &frmMain->actHelp, {owner, L"Open", exe + L"readme.en.htm", L"", L"", SW_SHOWNORMAL, true}},
         {"Home Page", &frmMain->actHomePage,
          {owner, L"Open", L"\"https://marksmith.example.org\"", L"", L"", SW_SHOWNORMAL, false}},
@@ -171,14 +170,37 @@ TEST_F(TrayProgramTest, CommandsMakeTheirShellCalls) {
         g_shellCalls.clear();
         c.Command->Execute();
         EXPECT_EQ(g_shellCalls, std::vector<tk::ShellCall>{c.Expected});
+        EXPECT_TRUE(g_programStarts.empty());
     }
 
-    // Control key + F1 reaches the same command.
+    // The hint program is started by its full path, not through the shell,
+    // in its own folder, shown without taking the foreground; control key +
+    // F1 reaches the same command.
+    const tk::ProgramStart hint = {exe + L"crib.en.exe", L"", exe, SW_SHOWNOACTIVATE};
     g_shellCalls.clear();
+    frmMain->actShowKbd.Execute();
+    EXPECT_EQ(g_programStarts, std::vector<tk::ProgramStart>{hint});
+    g_programStarts.clear();
     PostMessageW(owner, 0x1400, VK_F1, 1 | (0x3B << 16));
     testing::PumpMessages();
-    ASSERT_EQ(g_shellCalls.size(), 1u);
-    EXPECT_EQ(g_shellCalls[0].File, exe + L"crib.en.exe");
+    EXPECT_EQ(g_programStarts, std::vector<tk::ProgramStart>{hint});
+    EXPECT_TRUE(g_shellCalls.empty());
+}
+
+// The path whole in quotes, so that its spaces stay inside the first argument.
+TEST(ProgramStart, TheCommandLineQuotesThePathAndAddsTheParameters) {
+    struct Case {
+        tk::ProgramStart Start;
+        const wchar_t* Line;
+    };
+    const Case cases[] = {
+        {{L"C:\\Program Files\\Marksmith\\crib.en.exe", L"", L"", SW_SHOWNORMAL},
+         L"\"C:\\Program Files\\Marksmith\\crib.en.exe\""},
+        {{L"C:\\Program Files\\Marksmith\\crib.en.exe", L"/closeall", L"", SW_SHOWNORMAL},
+         L"\"C:\\Program Files\\Marksmith\\crib.en.exe\" /closeall"},
+        {{L"D:\\Марк & Co\\crib.en.exe", L"/closeall", L"", SW_SHOWNORMAL}, L"\"D:\\Марк & Co\\crib.en.exe\" /closeall"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tk::ProgramCommandLine(c.Start), c.Line);
 }
 
 TEST_F(TrayProgramTest, OptionsTogglesTheDialogAndAboutShowsModally) {
@@ -312,10 +334,12 @@ TEST_F(TrayProgramTest, WinLetterTakenGivesCtrlWinLetterToldOnlyWhenTheUserCanAc
     EXPECT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CCtrl+Win+Z\u201D");
     Stop();
 
-    // An ordinary start says nothing; the caption tells.
+    // An ordinary start says nothing; the caption tells, and so does the
+    // options dialog beside the letter.
     Start();
     EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
     EXPECT_EQ(frmMain->actActivate.Caption, L"Enable  \u201CCtrl+Win+Z\u201D");
+    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Ctrl+Win");
 
     // Options: the first showing registers the same combination again, no news.
     frmSettings->Show();
@@ -326,11 +350,12 @@ TEST_F(TrayProgramTest, WinLetterTakenGivesCtrlWinLetterToldOnlyWhenTheUserCanAc
         WORD Key;
         const wchar_t* Caption;
         const wchar_t* Balloon;  // null: none shown by this step
+        const wchar_t* Modifier;  // beside the letter
     };
     const Step steps[] = {
-        {'Q', L"Enable \u00ABWin+Q\u00BB", nullptr},  // a free letter: Win alone again
-        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", note.c_str()},
-        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", nullptr},  // the same again: no change to tell
+        {'Q', L"Enable \u00ABWin+Q\u00BB", nullptr, L"Win"},  // a free letter: Win alone again
+        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", note.c_str(), L"Ctrl+Win"},
+        {'Z', L"Enable \u00ABCtrl+Win+Z\u00BB", nullptr, L"Ctrl+Win"},  // the same again: no change to tell
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(static_cast<char>(step.Key));
@@ -339,9 +364,16 @@ TEST_F(TrayProgramTest, WinLetterTakenGivesCtrlWinLetterToldOnlyWhenTheUserCanAc
         SendMessageW(frmSettings->editHotKey.Handle(), WM_CHAR, step.Key + ('a' - 'A'), 0);
         EXPECT_EQ(frmMain->actActivate.Caption, step.Caption);
         EXPECT_EQ(frmMain->TrayIcon.BalloonHint, step.Balloon ? step.Balloon : L"");
+        EXPECT_EQ(frmSettings->lblHotKey.Text(), step.Modifier);
     }
     Stop();
     EXPECT_FALSE(Taken(MOD_CONTROL | MOD_WIN, 'Z')) << "withdrawn at exit";
+
+    // The Russian dialog names the keys as printed on them too.
+    WriteSettings("[Options]\r\nLanguage=ru\r\nStarts=1\r\n");
+    Start();
+    EXPECT_EQ(frmSettings->lblHotKey.Text(), L"Ctrl+Win");
+    Stop();
 }
 
 // Held down, the hot key must toggle once, not at the key-repeat rate; Wine
@@ -393,7 +425,7 @@ TEST_F(TrayProgramTest, EndOfSessionEndsTheProgramInGoodOrderAndNothingCallsTheU
         EXPECT_TRUE(IconInTray());
 
         SendMessageW(frmMain->Handle(), WM_ENDSESSION, TRUE, c.Reason);
-        EXPECT_EQ(Calls(), (Lines{"shell crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
+        EXPECT_EQ(Calls(), (Lines{"start crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
         EXPECT_NE(ReadWholeFile(SettingsFile()).find("Starts=1\r\n"), std::string::npos);
         EXPECT_FALSE(IconInTray()) << "removed before the handler returned";
         EXPECT_TRUE(PeekQuit());
@@ -432,7 +464,7 @@ TEST_F(TrayProgramTest, CloseRequestsToTheProgramsWindowsEndItOnceInGoodOrder) {
         EXPECT_TRUE(IconInTray());
     }
     Stop();
-    EXPECT_EQ(Calls(), (Lines{"shell crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
+    EXPECT_EQ(Calls(), (Lines{"start crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
     EXPECT_NE(ReadWholeFile(SettingsFile()).find("Starts=1\r\n"), std::string::npos);
 }
 
