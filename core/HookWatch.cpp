@@ -4,44 +4,40 @@
 
 namespace marksmith {
 
-void HookWatch::Start(std::uint32_t hookCalls) {
-    *this = HookWatch(timing_);
-    seen_ = hookCalls;
+HookWatchStep HookWatch::KeyPressed(std::uint64_t now, std::uint64_t pressTime, std::uint64_t hookTime) {
+    return Look(now, &pressTime, hookTime);
 }
 
-HookWatchStep HookWatch::KeyPressed(std::uint64_t now, std::uint32_t hookCalls) {
-    return Look(now, hookCalls, false);
+HookWatchStep HookWatch::TimerElapsed(std::uint64_t now, std::uint64_t hookTime) {
+    return Look(now, nullptr, hookTime);
 }
 
-HookWatchStep HookWatch::TimerElapsed(std::uint64_t now, std::uint32_t hookCalls) {
-    return Look(now, hookCalls, true);
-}
-
-HookWatchStep HookWatch::Look(std::uint64_t now, std::uint32_t hookCalls, bool fromTimer) {
+HookWatchStep HookWatch::Look(std::uint64_t now, const std::uint64_t* pressTime, std::uint64_t hookTime) {
     HookWatchStep step;
-    if (hookCalls != seen_) {
-        // The hook was called since the last look: it is there.
-        seen_ = hookCalls;
-        fruitless_ = 0;
-        if (pending_ || fromTimer) step.TimerAction = HookWatchStep::Timer::Kill;
+    const bool fromTimer = pressTime == nullptr;
+    if (fromTimer) step.TimerAction = HookWatchStep::Timer::Kill;
+    const bool pressSeen = pressTime && hookTime >= *pressTime;
+    if (pressSeen || (pending_ && hookTime >= pendingPress_)) {
+        // The hook saw a press: it is there.
+        if (pending_) step.TimerAction = HookWatchStep::Timer::Kill;
         pending_ = false;
-        if (lost_) step.LostChanged = true;
+        fruitless_ = 0;
+        step.LostChanged = lost_;
         lost_ = false;
         told_ = false;
-        return step;
     }
-    if (!pending_) {
+    if (pressTime && !pressSeen && !pending_) {
         // Given up: nothing more is tried until the count starts anew, and
         // no timer runs for it.
-        if (fromTimer) step.TimerAction = HookWatchStep::Timer::Kill;
-        if (fruitless_ >= timing_.Bound && lost_) return step;
-        if (fromTimer) return step;
+        if (lost_ && fruitless_ >= timing_.Bound) return step;
         pending_ = true;
+        pendingPress_ = *pressTime;
         pendingSince_ = now;
         step.TimerAction = HookWatchStep::Timer::Arm;
         step.TimerDelay = timing_.Silence;
         return step;
     }
+    if (!pending_) return step;
     std::uint64_t due = pendingSince_ + timing_.Silence;
     if (renewed_) due = std::max(due, lastRenewal_ + timing_.RenewalGap);
     if (now < due) {
@@ -52,11 +48,11 @@ HookWatchStep HookWatch::Look(std::uint64_t now, std::uint32_t hookCalls, bool f
         }
         return step;
     }
-    // Pressed keys went unseen for the whole silence: the hook is gone.
+    // A press went unseen for the whole silence: the hook is gone.
     pending_ = false;
     step.TimerAction = HookWatchStep::Timer::Kill;
     if (fruitless_ >= timing_.Bound) {
-        if (!lost_) step.LostChanged = true;
+        step.LostChanged = !lost_;
         lost_ = true;
         step.Tell = !told_;
         told_ = true;
@@ -69,14 +65,13 @@ HookWatchStep HookWatch::Look(std::uint64_t now, std::uint32_t hookCalls, bool f
     return step;
 }
 
-HookWatchStep HookWatch::TryAgain(std::uint64_t now, std::uint32_t hookCalls) {
+HookWatchStep HookWatch::TryAgain(std::uint64_t now) {
     HookWatchStep step;
     step.LostChanged = lost_;
     step.TimerAction = HookWatchStep::Timer::Kill;
     step.Renew = true;
     lost_ = false;
     pending_ = false;
-    seen_ = hookCalls;
     // This renewal is the first of a new count.
     fruitless_ = 1;
     renewed_ = true;

@@ -1,9 +1,11 @@
 // When to install the keyboard hook anew. Windows removes a low-level hook
 // whose call came late without telling anyone; the main program learns of
-// every key press on its own (raw input) and reads how often the hook has
-// been called. Presses the hook has not seen for a while mean it is gone.
-// Platform-free: the caller brings the time and the hook's count of calls
-// and carries out each step.
+// every key press on its own (raw input) and reads the time of the last
+// event the hook saw. A press the hook has not seen for a while means it is
+// gone. Times are the input's own, the system's tick count in milliseconds,
+// so a press and the hook's call for it carry the same time whichever of the
+// two is told first, and however late the main program reads them.
+// Platform-free: the caller brings the times and carries out each step.
 #pragma once
 
 #include <cstdint>
@@ -30,14 +32,15 @@ class HookWatch {
 public:
     explicit HookWatch(HookWatchTiming timing = {}) : timing_(timing) {}
 
-    // Watching begins (typing switched on): nothing is owed, the count of
-    // calls so far is the one to compare with.
-    void Start(std::uint32_t hookCalls);
+    // Watching begins (typing switched on): nothing is owed.
+    void Start() { *this = HookWatch(timing_); }
 
-    // A key went down somewhere; hookCalls: the hook's count of calls now.
-    HookWatchStep KeyPressed(std::uint64_t now, std::uint32_t hookCalls);
-    // The one-shot timer a step armed has run out.
-    HookWatchStep TimerElapsed(std::uint64_t now, std::uint32_t hookCalls);
+    // A key went down at pressTime, told now; hookTime: the time of the last
+    // event the hook saw (0: none yet).
+    HookWatchStep KeyPressed(std::uint64_t now, std::uint64_t pressTime, std::uint64_t hookTime);
+    // The one-shot timer a step armed has run out; after it no timer is
+    // armed unless the step arms it again.
+    HookWatchStep TimerElapsed(std::uint64_t now, std::uint64_t hookTime);
 
     // A foreground change or a resume: the renewals in a row are counted
     // anew (input into a window of higher rights may reach only one of the
@@ -46,24 +49,31 @@ public:
 
     // The user asks for another try (a double click while Lost()): the hook
     // is renewed at once and the count starts anew.
-    HookWatchStep TryAgain(std::uint64_t now, std::uint32_t hookCalls);
+    HookWatchStep TryAgain(std::uint64_t now);
 
     // Given up: the bound was reached and no hook call has come since.
     bool Lost() const { return lost_; }
     int RenewalsInARow() const { return fruitless_; }
 
 private:
-    HookWatchStep Look(std::uint64_t now, std::uint32_t hookCalls, bool fromTimer);
+    HookWatchStep Look(std::uint64_t now, const std::uint64_t* pressTime, std::uint64_t hookTime);
 
     HookWatchTiming timing_;
-    std::uint32_t seen_ = 0;          // the count of calls at the last look
     bool pending_ = false;            // a press the hook has not seen yet
-    std::uint64_t pendingSince_ = 0;  // when that press came
+    std::uint64_t pendingPress_ = 0;  // its time
+    std::uint64_t pendingSince_ = 0;  // when it was told
     bool renewed_ = false;
     std::uint64_t lastRenewal_ = 0;
     int fruitless_ = 0;  // renewals since the last hook call
     bool lost_ = false;
     bool told_ = false;  // the balloon was shown for this loss
 };
+
+// The 64-bit form of a 32-bit tick time within 24 days of now (the
+// tick count wraps every 49.7 days; input times are at most seconds old).
+constexpr std::uint64_t ExpandTickTime(std::uint32_t time, std::uint64_t now) {
+    return now + static_cast<std::uint64_t>(static_cast<std::int64_t>(
+                     static_cast<std::int32_t>(time - static_cast<std::uint32_t>(now))));
+}
 
 }  // namespace marksmith

@@ -4,6 +4,7 @@
 // decides and posts; the main program does the rest.
 #include "common/SettingsFile.h"
 #include "core/Exclusions.h"
+#include "core/HookWatch.h"
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Input.h"
@@ -61,6 +62,11 @@ bool CarriesCharacter(char name, bool shift) {
             return ((word >> (index % 64)) & 1) != 0;
     }
 }
+
+// The time of the last event the hook saw, as the tick count's 64-bit form:
+// the main program compares it with the key presses it learns of itself,
+// to notice a hook Windows has removed. 0: none yet.
+std::atomic<std::uint64_t> g_lastEventTime{0};
 
 // Touched only on the hook thread.
 marksmith::KeySnareLogic g_logic;
@@ -183,6 +189,7 @@ LPARAM KeyDownLParam(const KBDLLHOOKSTRUCT& key) {
 LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code == HC_ACTION) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        g_lastEventTime.store(marksmith::ExpandTickTime(key.time, GetTickCount64()), std::memory_order_relaxed);
         const KeyEvent event{key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0,
                              (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
         struct Environment {
@@ -226,7 +233,7 @@ DWORD WINAPI HookThread(void* ready) {
             // decision state stays, so no key is swallowed twice.
             hook.Reset();
             hook.Reset(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
-            SetEvent(reinterpret_cast<HANDLE>(message.lParam));
+            if (message.lParam) SetEvent(reinterpret_cast<HANDLE>(message.lParam));  // none: nobody waits
             continue;
         }
         DispatchMessageW(&message);
@@ -289,6 +296,16 @@ void WINAPI RenewHook() {
     if (!done || !PostThreadMessageW(g_threadId, kRenewHook, 0, reinterpret_cast<LPARAM>(done.Get()))) return;
     if (WaitForSingleObject(done.Get(), 5000) != WAIT_OBJECT_0) done.Release();  // as above
 }
+
+// Asks the hook thread to install its hook anew and returns at once: the
+// next event the hook sees shows that it is in place (HookEventTime).
+void WINAPI RenewHookAsync() {
+    if (g_thread) PostThreadMessageW(g_threadId, kRenewHook, 0, 0);
+}
+
+// The time of the last key event the hook saw (its KBDLLHOOKSTRUCT time in
+// GetTickCount64's terms), 0 if none.
+ULONGLONG WINAPI HookEventTime() { return g_lastEventTime.load(std::memory_order_relaxed); }
 
 // The keys that carry a character in the layout in force, without and with
 // Shift: each a NUL-ended string of key names (' ' for the space bar,

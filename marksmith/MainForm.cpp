@@ -72,6 +72,10 @@ TfrmMain::TfrmMain() {
     TrayIcon.OnClose = [this] { Close(); };
     TrayIcon.SetImageIndex(kPictureOff);
     TrayIcon.SetVisible(true);
+    Watcher.OnLostChanged = [this] { UpdateTrayIcon(); };
+    Watcher.OnTell = [this] {
+        ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).HookLost);
+    };
     RegisterSessionNotifications();
 }
 
@@ -145,14 +149,19 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     SetLayoutKeys = reinterpret_cast<SetLayoutKeysEntry>(
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetLayoutKeys")));
     if (SetLayoutKeys && !(LayoutInForce() == BuiltInLayout())) ApplyLayout();
+    HookEventTime = reinterpret_cast<HookEventTimeEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "HookEventTime")));
+    RenewHookAsync = entry("RenewHookAsync");
 }
 
 void TfrmMain::UnloadHookDll() {
     // Cleared with the library: the program may run on after its exit
     // sequence (the Restart Manager does not end it), and nothing may call
     // into unmapped code then.
-    HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
+    Watcher.Stop();
+    HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = RenewHookAsync = nullptr;
     SetLayoutKeys = nullptr;
+    HookEventTime = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -244,9 +253,19 @@ LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {
 }
 
 void TfrmMain::SetActivated(bool on) {
-    TrayIcon.SetImageIndex(on ? kPictureOn : kPictureOff);
     actActivate.Checked = on;
     if (LibraryBound()) (on ? HookOn : HookOff)();
+    if (on && LibraryBound())
+        Watcher.Start(HookEventTime, RenewHookAsync);
+    else
+        Watcher.Stop();
+    UpdateTrayIcon();
+}
+
+void TfrmMain::UpdateTrayIcon() {
+    const bool lost = actActivate.Checked && Watcher.Lost();
+    TrayIcon.SetImageIndex(actActivate.Checked && !lost ? kPictureOn : kPictureOff);
+    TrayIcon.SetHint(lost ? texts::TextsFor(InterfaceLanguage).HookLostTip : texts::kProductName);
 }
 
 void TfrmMain::ShowBalloon(tk::BalloonIcon icon, const std::wstring& text) {
@@ -300,10 +319,23 @@ void TfrmMain::CallGetMainKey() {
 }
 
 void TfrmMain::RenewHook() {
-    if (Settings.Activated && LibraryBound() && RenewHookEntry) RenewHookEntry();
+    Watcher.StartCountAnew();
+    if (!Settings.Activated || !LibraryBound()) return;
+    if (RenewHookAsync)
+        RenewHookAsync();
+    else if (RenewHookEntry)
+        RenewHookEntry();
 }
 
-void TfrmMain::TrayIconDblClick() { actActivateExecute(); }
+void TfrmMain::HookWatchForegroundChanged() { Watcher.StartCountAnew(); }
+
+void TfrmMain::TrayIconDblClick() {
+    // While the hook is lost, the double click tries again rather than switching typing off.
+    if (Watcher.Lost())
+        Watcher.TryAgain();
+    else
+        actActivateExecute();
+}
 
 void TfrmMain::actActivateExecute() {
     Settings.Activated = !Settings.Activated;

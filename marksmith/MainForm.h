@@ -4,6 +4,7 @@
 // into a typed character.
 #pragma once
 
+#include "HookWatcher.h"
 #include "LayoutFile.h"
 #include "toolkit/Action.h"
 #include "toolkit/Form.h"
@@ -63,8 +64,17 @@ public:
     // Makes the hook library take up the control key just saved, if it is bound.
     void CallGetMainKey();
     // After a resume or an unlock, while typing is on: Windows may have
-    // dropped the library's hook without a word, so it installs a new one.
+    // dropped the library's hook without a word, so it installs a new one
+    // (without waiting, where the library can) and the watch of the hook
+    // counts its renewals anew.
     void RenewHook();
+    // The window in front changed: input into a window of higher rights may
+    // reach the hook or raw input alone, so the renewals in a row that
+    // brought no hook call back are counted anew.
+    void HookWatchForegroundChanged();
+    // The tray icon's picture and tip for the state in force: typing on or
+    // off, or on but the hook lost.
+    void UpdateTrayIcon();
 
     // Looks at layout.txt (every second, from a timer, which every message
     // loop of this thread serves, a dialog's, a menu's and a message box's
@@ -91,6 +101,8 @@ public:
     tk::ImageList ImageListIcons{16, 16};  // made anew at the small-icon size
     tk::TrayIcon TrayIcon;
     HotKeyCombination EnableHotKey;
+    // Notices a hook Windows has removed and has it renewed, while typing is on.
+    HookWatcher Watcher;
 
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
@@ -101,6 +113,7 @@ protected:
 private:
     using Entry = void(WINAPI*)();
     using SetLayoutKeysEntry = void(WINAPI*)(const char* plainKeys, const char* shiftKeys);
+    using HookEventTimeEntry = ULONGLONG(WINAPI*)();
 
     void RunExitSequence();
     void RegisterSessionNotifications();
@@ -115,6 +128,9 @@ private:
     // Optional: a library without it is still bound.
     Entry RenewHookEntry = nullptr;
     SetLayoutKeysEntry SetLayoutKeys = nullptr;
+    // Optional too: without both the hook is not watched.
+    HookEventTimeEntry HookEventTime = nullptr;
+    Entry RenewHookAsync = nullptr;
     LayoutFileWatcher layoutWatcher_;
     // The layout in force as the hint program reads it, kLayoutSectionName.
     tk::UniqueHandle layoutSection_;
