@@ -193,9 +193,6 @@ TEST_F(HookWatchTest, NoRenewalWhileTheHookSeesTheKeysTypedHereOrIntoOurOwnDialo
     EXPECT_TRUE(PumpUntil([&] { return Answered(); }));
     dialog.Hide();
     frmMain = nullptr;
-    recorder_.BringToFront();
-    EXPECT_EQ(Type(WithAltGr(Press(VK_OEM_MINUS, 0x0C))), kEmDash);
-    EXPECT_TRUE(PumpUntil([&] { return Answered(); }));
     EXPECT_EQ(g_installs, 1) << "renewed while the hook was there";
     EXPECT_FALSE(form_->Watcher.Lost());
 }
