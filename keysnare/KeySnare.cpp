@@ -230,8 +230,10 @@ DWORD WINAPI HookThread(void* ready) {
         if (message.message == kRenewHook) {
             // Windows drops a hook that missed its time limit (after sleep,
             // for instance) without a word; a new one takes its place. The
-            // decision state stays, so no key is swallowed twice.
-            hook.Reset();
+            // decision state stays, so no key is swallowed twice. The new
+            // hook is in place before the old one goes, so a key that comes
+            // meanwhile (the renewal is not waited for) still finds one; this
+            // thread answers neither until both calls are done.
             hook.Reset(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
             if (message.lParam) SetEvent(reinterpret_cast<HANDLE>(message.lParam));  // none: nobody waits
             continue;
