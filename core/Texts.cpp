@@ -29,6 +29,9 @@ constexpr Table kEnglish{
     .DllFunctionsMissing = kDllFunctionsMissing,
     .FileNotCreated = kFileNotCreated,
     .UnknownError = kUnknownError,
+    .HookLost = L"Typing through the control key may have stopped: Windows switched off Marksmith's keyboard "
+                L"hook, and putting it back did not help. Double-click the icon to try again.",
+    .HookLostTip = L"Marksmith: typing through the control key may have stopped. Double-click to try again.",
     .EnableAtStart = L"Enable  \u201C%1\u201D",
     .EnableFromOptions = L"Enable \u00AB%1\u00BB",
     .KeyboardHint = L"Keyboard Hint  \u201C%1+F1\u201D",
@@ -96,6 +99,10 @@ constexpr Table kRussian{
     .DllFunctionsMissing = L"В библиотеке DLL нет нужных функций",
     .FileNotCreated = L"Ошибка при создании файла",
     .UnknownError = L"Неизвестная ошибка",
+    .HookLost = L"Ввод через управляющую клавишу, возможно, перестал работать: Windows отключила перехват "
+                L"клавиатуры Marksmith, и вернуть его не удалось. Чтобы попробовать снова, дважды щёлкните значок.",
+    .HookLostTip = L"Marksmith: ввод через управляющую клавишу, возможно, перестал работать. Дважды щёлкните, "
+                   L"чтобы попробовать снова.",
     .EnableAtStart = L"Включить  \u201C%1\u201D",
     .EnableFromOptions = L"Включить \u00AB%1\u00BB",
     .KeyboardHint = L"Подсказка по раскладке  \u201C%1+F1\u201D",

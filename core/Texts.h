@@ -90,6 +90,11 @@ struct Table {
     const wchar_t* DllFunctionsMissing;
     const wchar_t* FileNotCreated;
     const wchar_t* UnknownError;
+    // Windows took the keyboard hook away and renewing it brought no call back:
+    // the balloon said once, and the tray icon's tip while it lasts (at most
+    // 127 characters, as the shell keeps).
+    const wchar_t* HookLost;
+    const wchar_t* HookLostTip;
     // Patterns of the captions built from the settings.
     const wchar_t* EnableAtStart;      // %1: the combination
     const wchar_t* EnableFromOptions;  // %1: the combination
@@ -153,6 +158,8 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::DllFunctionsMissing,
     &Table::FileNotCreated,
     &Table::UnknownError,
+    &Table::HookLost,
+    &Table::HookLostTip,
     &Table::EnableAtStart,
     &Table::EnableFromOptions,
     &Table::KeyboardHint,

@@ -5,6 +5,7 @@
 #include "common/KeyboardLayout.h"
 #include "common/SettingsFile.h"
 #include "core/Exclusions.h"
+#include "core/HookWatch.h"
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Input.h"
@@ -113,6 +114,10 @@ bool LayoutTakes(std::uint32_t scanCode, bool shift) {
     }
     return scanCode < 128 && ((found->ByScanCode[shift][scanCode / 64] >> (scanCode % 64)) & 1) != 0;
 }
+// The time of the last event the hook saw, as the tick count's 64-bit form:
+// the main program compares it with the key presses it learns of itself,
+// to notice a hook Windows has removed. 0: none yet.
+std::atomic<std::uint64_t> g_lastEventTime{0};
 
 // Touched only on the hook thread.
 marksmith::KeySnareLogic g_logic;
@@ -252,6 +257,7 @@ LPARAM KeyDownLParam(const KBDLLHOOKSTRUCT& key) {
 LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code == HC_ACTION) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
+        g_lastEventTime.store(marksmith::ExpandTickTime(key.time, GetTickCount64()), std::memory_order_relaxed);
         const KeyEvent event{key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0,
                              (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
         struct Environment {
@@ -296,10 +302,12 @@ DWORD WINAPI HookThread(void* ready) {
         if (message.message == kRenewHook) {
             // Windows drops a hook that missed its time limit (after sleep,
             // for instance) without a word; a new one takes its place. The
-            // decision state stays, so no key is swallowed twice.
-            hook.Reset();
+            // decision state stays, so no key is swallowed twice. The new
+            // hook is in place before the old one goes, so a key that comes
+            // meanwhile (the renewal is not waited for) still finds one; this
+            // thread answers neither until both calls are done.
             hook.Reset(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
-            SetEvent(reinterpret_cast<HANDLE>(message.lParam));
+            if (message.lParam) SetEvent(reinterpret_cast<HANDLE>(message.lParam));  // none: nobody waits
             continue;
         }
         DispatchMessageW(&message);
@@ -362,6 +370,16 @@ void WINAPI RenewHook() {
     if (!done || !PostThreadMessageW(g_threadId, kRenewHook, 0, reinterpret_cast<LPARAM>(done.Get()))) return;
     if (WaitForSingleObject(done.Get(), 5000) != WAIT_OBJECT_0) done.Release();  // as above
 }
+
+// Asks the hook thread to install its hook anew and returns at once: the
+// next event the hook sees shows that it is in place (HookEventTime).
+void WINAPI RenewHookAsync() {
+    if (g_thread) PostThreadMessageW(g_threadId, kRenewHook, 0, 0);
+}
+
+// The time of the last key event the hook saw (its KBDLLHOOKSTRUCT time in
+// GetTickCount64's terms), 0 if none.
+ULONGLONG WINAPI HookEventTime() { return g_lastEventTime.load(std::memory_order_relaxed); }
 
 // The keys that carry a character in the layout in force, without and with
 // Shift: each a NUL-ended string of key names (' ' for the space bar,

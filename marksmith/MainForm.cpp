@@ -77,6 +77,10 @@ TfrmMain::TfrmMain() {
     TrayIcon.OnClose = [this] { Close(); };
     TrayIcon.SetImageIndex(kPictureOff);
     TrayIcon.SetVisible(true);
+    Watcher.OnLostChanged = [this] { UpdateTrayIcon(); };
+    Watcher.OnTell = [this] {
+        ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).HookLost);
+    };
     RegisterSessionNotifications();
 }
 
@@ -174,17 +178,22 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "SetMainKey")));
     if (SetSettingsFolder) SetSettingsFolder(SettingsFolder.c_str());
     if (SetMainKey) SetMainKey(Settings.MainKey);
+    HookEventTime = reinterpret_cast<HookEventTimeEntry>(
+        reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "HookEventTime")));
+    RenewHookAsync = entry("RenewHookAsync");
 }
 
 void TfrmMain::UnloadHookDll() {
     // Cleared with the library: the program may run on after its exit
     // sequence (the Restart Manager does not end it), and nothing may call
     // into unmapped code then.
-    HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = nullptr;
+    Watcher.Stop();
+    HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = RenewHookAsync = nullptr;
     SetLayoutKeys = nullptr;
     SetLayoutAltGr = nullptr;
     SetSettingsFolder = nullptr;
     SetMainKey = nullptr;
+    HookEventTime = nullptr;
     HookDllHandle.Reset();
 }
 
@@ -343,18 +352,25 @@ LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {
 
 void TfrmMain::SetActivated(bool on) {
     actActivate.Checked = on;
-    UpdateTrayIcon();
     if (LibraryBound()) (on ? HookOn : HookOff)();
+    if (on && LibraryBound())
+        Watcher.Start(HookEventTime, RenewHookAsync);
+    else
+        Watcher.Stop();
+    UpdateTrayIcon();
 }
 
 void TfrmMain::UpdateTrayIcon() {
-    // Typing on shows blue, unless a program of higher rights is in front:
-    // Windows keeps its keys from the hook, so the icon is grey and its tip
-    // says why. Typing off shows grey under the product's name.
+    // Typing on shows blue, unless a program of higher rights is in front
+    // (Windows keeps its keys from the hook) or the hook is lost: then the
+    // icon is grey and its tip says why, the program in front first, as it
+    // passes. Typing off shows grey under the product's name.
     const bool typing = actActivate.Checked;
     const bool kept = typing && higherRightsInFront_;
-    const int picture = typing && !kept ? kPictureOn : kPictureOff;
-    const std::wstring tip = kept ? texts::TextsFor(InterfaceLanguage).HigherRightsInFront : texts::kProductName;
+    const bool lost = typing && Watcher.Lost();
+    const int picture = typing && !kept && !lost ? kPictureOn : kPictureOff;
+    const texts::Table& words = texts::TextsFor(InterfaceLanguage);
+    const std::wstring tip = kept ? words.HigherRightsInFront : lost ? words.HookLostTip : texts::kProductName;
     // Called at every change of focus: the shell hears only of a change.
     if (TrayIcon.ImageIndex() != picture) TrayIcon.SetImageIndex(picture);
     if (TrayIcon.Hint() != tip) TrayIcon.SetHint(tip);
@@ -371,6 +387,7 @@ void TfrmMain::ForegroundChanged() {
         rightsWindow_ = window;
         rightsProcess_ = process;
         higherRightsInFront_ = RunsWithHigherRights(window);
+        HookWatchForegroundChanged();
     }
     UpdateTrayIcon();
     // Another program's switch of keyboard layout is told to no one: the new
@@ -433,10 +450,23 @@ void TfrmMain::CallGetMainKey() {
 }
 
 void TfrmMain::RenewHook() {
-    if (Settings.Activated && LibraryBound() && RenewHookEntry) RenewHookEntry();
+    Watcher.StartCountAnew();
+    if (!Settings.Activated || !LibraryBound()) return;
+    if (RenewHookAsync)
+        RenewHookAsync();
+    else if (RenewHookEntry)
+        RenewHookEntry();
 }
 
-void TfrmMain::TrayIconDblClick() { actActivateExecute(); }
+void TfrmMain::HookWatchForegroundChanged() { Watcher.StartCountAnew(); }
+
+void TfrmMain::TrayIconDblClick() {
+    // While the hook is lost, the double click tries again rather than switching typing off.
+    if (Watcher.Lost())
+        Watcher.TryAgain();
+    else
+        actActivateExecute();
+}
 
 void TfrmMain::actActivateExecute() {
     Settings.Activated = !Settings.Activated;

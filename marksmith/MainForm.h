@@ -4,6 +4,7 @@
 // into a typed character.
 #pragma once
 
+#include "HookWatcher.h"
 #include "LayoutFile.h"
 #include "LayoutWatch.h"
 #include "common/ForegroundWatch.h"
@@ -79,8 +80,14 @@ public:
     // Makes the hook library take up the control key just saved, if it is bound.
     void CallGetMainKey();
     // After a resume or an unlock, while typing is on: Windows may have
-    // dropped the library's hook without a word, so it installs a new one.
+    // dropped the library's hook without a word, so it installs a new one
+    // (without waiting, where the library can) and the watch of the hook
+    // counts its renewals anew.
     void RenewHook();
+    // The window in front changed: input into a window of higher rights may
+    // reach the hook or raw input alone, so the renewals in a row that
+    // brought no hook call back are counted anew.
+    void HookWatchForegroundChanged();
 
     // Starts the layout file's own thread, which reads layout.txt at once
     // and again whenever a change in its folder names it; the exit sequence
@@ -117,7 +124,7 @@ public:
     // sequence): whether a program of higher rights is in front.
     void ForegroundChanged();
     // The tray icon's picture and tip for the state: typing on or off, a
-    // program of higher rights in front.
+    // program of higher rights in front, the hook lost.
     void UpdateTrayIcon();
     bool HigherRightsInFront() const { return higherRightsInFront_; }
 
@@ -137,6 +144,8 @@ public:
     tk::ImageList ImageListIcons{16, 16};  // made anew at the small-icon size
     tk::TrayIcon TrayIcon;
     HotKeyCombination EnableHotKey;
+    // Notices a hook Windows has removed and has it renewed, while typing is on.
+    HookWatcher Watcher;
 
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
@@ -150,6 +159,7 @@ private:
     using SetLayoutAltGrEntry = void(WINAPI*)(BOOL keep, const char* namedPlain, const char* namedShift);
     using SetSettingsFolderEntry = void(WINAPI*)(const wchar_t* folder);
     using SetMainKeyEntry = void(WINAPI*)(UINT vk);
+    using HookEventTimeEntry = ULONGLONG(WINAPI*)();
 
     void RunExitSequence();
     // The keys the keyboard layout in use keeps for itself, as the picture shows them.
@@ -172,6 +182,9 @@ private:
     // also where the file cannot be written.
     SetSettingsFolderEntry SetSettingsFolder = nullptr;
     SetMainKeyEntry SetMainKey = nullptr;
+    // Optional too: without both the hook is not watched.
+    HookEventTimeEntry HookEventTime = nullptr;
+    Entry RenewHookAsync = nullptr;
     LayoutFileWatcher layoutWatcher_;
     bool startBalloonUp_ = false;
     std::wstring heldLayoutBalloon_;

@@ -72,6 +72,7 @@ WINDOWS_7 = {
         SetWindowTextW SetWindowsHookExW ShowWindow SystemParametersInfoW TrackMouseEvent TrackPopupMenu TranslateMessage
         UnhookWinEvent UnhookWindowsHookEx UnregisterHotKey UpdateWindow CallNextHookEx GetMessageW
         PeekMessageW GetKeyboardLayout MapVirtualKeyExW ToUnicodeEx
+        GetMessageTime GetRawInputData RegisterRawInputDevices
     """,
     "gdi32.dll": """
         BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW

@@ -87,6 +87,11 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
         {&texts::Table::UnknownError, L"Unknown error"},
         {&texts::Table::HigherRightsInFront, L"Marksmith cannot type into programs running as administrator"},
         {&texts::Table::KeepLayoutAltGr, L"Keep the AltGr characters of my keyboard layout"},
+        {&texts::Table::HookLost,
+         L"Typing through the control key may have stopped: Windows switched off Marksmith's keyboard hook, and "
+         L"putting it back did not help. Double-click the icon to try again."},
+        {&texts::Table::HookLostTip,
+         L"Marksmith: typing through the control key may have stopped. Double-click to try again."},
     };
     for (const auto& [text, literal] : literals) EXPECT_EQ(std::wstring(english.*text), literal);
     EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::English).SpaceLegend),
@@ -103,6 +108,15 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
     EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::Russian).SpaceLegend),
               U"\u041D\u0435\u0440\u0430\u0437"
               U"\u0440\u044B\u0432\u043D\u044B\u0439 \u043F\u0440\u043E\u0431\u0435\u043B");
+}
+
+TEST(Texts, TheLostHookTipFitsTheTrayTipInEveryLanguage) {
+    // The shell keeps 127 characters of a tip and cuts the rest.
+    for (Language language : kLanguages) {
+        SCOPED_TRACE(static_cast<int>(language));
+        EXPECT_LE(std::wstring_view(texts::TextsFor(language).HookLostTip).size(), 127u);
+        EXPECT_EQ(std::wstring_view(texts::TextsFor(language).HookLostTip).substr(0, 10), L"Marksmith:");
+    }
 }
 
 TEST(Texts, RussianCaptionsKeepTheirFormsAndTheKeyNames) {

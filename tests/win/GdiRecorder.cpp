@@ -4,13 +4,9 @@
 #include <iterator>
 
 namespace marksmith::testing {
-namespace {
 
-GdiRecorder* g_recorder = nullptr;
-
-// The import table slot through which the program calls function of dll.
-void** ImportSlot(const char* dll, const char* function) {
-    auto* base = reinterpret_cast<BYTE*>(GetModuleHandleW(nullptr));
+void** ImportSlot(HMODULE module, const char* dll, const char* function) {
+    auto* base = reinterpret_cast<BYTE*>(module);
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
     const IMAGE_DATA_DIRECTORY& imports = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
@@ -29,6 +25,10 @@ void** ImportSlot(const char* dll, const char* function) {
     }
     return nullptr;
 }
+
+namespace {
+
+GdiRecorder* g_recorder = nullptr;
 
 // Each replacement calls the original through the slot's old value and notes the result.
 template <auto& Original, typename Result, typename... Args>
@@ -94,7 +94,7 @@ void Write(void** slot, void* value) {
 
 GdiRecorder::GdiRecorder() {
     for (Replacement& r : g_replacements) {
-        r.Slot = ImportSlot(r.Dll, r.Function);
+        r.Slot = ImportSlot(GetModuleHandleW(nullptr), r.Dll, r.Function);
         if (!r.Slot) continue;
         installed_ = true;
         *r.Original = *r.Slot;

@@ -11,6 +11,10 @@
 
 namespace marksmith::testing {
 
+// The import table slot through which the module calls function of dll; null
+// if it does not import it.
+void** ImportSlot(HMODULE module, const char* dll, const char* function);
+
 class GdiRecorder {
 public:
     GdiRecorder();
