@@ -7,7 +7,7 @@ import time
 
 import e2e
 
-FIRST_FILE = ("[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+FIRST_FILE = ("[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\nKeepLayoutAltGr=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n")
 
 

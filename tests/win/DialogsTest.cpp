@@ -548,6 +548,7 @@ TEST_F(KeyboardTest, TabGoesRoundEachDialogInTheOrderItIsRead) {
         {"options", frmSettings,
          {{frmSettings->rgMainKey.ItemHandle(0), nullptr},
           {frmSettings->editHotKey.Handle(), nullptr},
+          {frmSettings->chkKeepLayoutAltGr.Handle(), nullptr},
           {frmSettings->btnEditLayout.Handle(), nullptr},
           {frmSettings->btnOK.Handle(), nullptr}}},
         {"About", frmAbout, {{frmAbout->btnOK.Handle(), nullptr}, {nullptr, &frmAbout->lblProgramSite}}},
