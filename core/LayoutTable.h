@@ -73,8 +73,9 @@ struct PublishedLayout {
 // The table a published copy stands for: a wrong magic or size gives nothing
 // (false); a key that is no layout key or a value that is no scalar value
 // gives none.
-constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable& table) {
-    if (published.Magic != kLayoutSectionMagic || published.Size != sizeof(PublishedLayout)) return false;
+template <typename Published>
+constexpr bool TableFromPublishedPart(const Published& published, std::uint32_t magic, LayoutTable& table) {
+    if (published.Magic != magic || published.Size != sizeof(Published)) return false;
     table = {};
     for (int i = 0; i < kLayoutKeyCount; ++i) {
         const char key = static_cast<char>(kFirstLayoutKey + i);
@@ -82,6 +83,10 @@ constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable&
         table.Set(key, true, published.Shift[i]);
     }
     return true;
+}
+
+constexpr bool TableFromPublished(const PublishedLayout& published, LayoutTable& table) {
+    return TableFromPublishedPart(published, kLayoutSectionMagic, table);
 }
 
 // After the layout, in the same section and under its generation: the
@@ -106,14 +111,7 @@ struct PublishedSection {
 
 // As TableFromPublished, for the keys left to the keyboard layout.
 constexpr bool TableFromPublished(const PublishedLeftToLayout& published, LayoutTable& table) {
-    if (published.Magic != kLeftToLayoutMagic || published.Size != sizeof(PublishedLeftToLayout)) return false;
-    table = {};
-    for (int i = 0; i < kLayoutKeyCount; ++i) {
-        const char key = static_cast<char>(kFirstLayoutKey + i);
-        table.Set(key, false, published.Plain[i]);
-        table.Set(key, true, published.Shift[i]);
-    }
-    return true;
+    return TableFromPublishedPart(published, kLeftToLayoutMagic, table);
 }
 
 constexpr void PublishTable(const LayoutTable& table, PublishedLeftToLayout& out) {

@@ -42,27 +42,48 @@ char g_exclusions[marksmith::kExcludeSectionCapacity * 3];
 int g_exclusionsLength = 0;
 std::atomic<unsigned> g_exclusionsVersion{0};
 
-// The keys that carry a character, for each Shift state, as the main program
-// last handed them over (SetLayoutKeys); generation 0: none handed over, the
-// built-in layout counts. Two copies: the exports write the one not in use
-// and then make it current, so the hook never waits and never sees half a
-// layout (it reads again if the generation moved while it read).
-std::atomic<std::uint64_t> g_layoutKeys[2][2][2];  // [copy][shift][word]
-std::atomic<unsigned> g_layoutGeneration{0};
+// A set of keys the main program hands over, for each Shift state, read by
+// the hook. Two copies: the export writes the one not in use and then makes
+// it current, so the hook never waits and never sees half a set (it reads
+// again if the generation moved while it read). Generation 0: none handed
+// over yet.
+class HandedKeys {
+public:
+    // Whether the set holds the key; `none` until one is handed over.
+    bool Has(char name, bool shift, const marksmith::LayoutKeys& none) const {
+        const unsigned index = static_cast<unsigned char>(name) - 32u;
+        for (int attempt = 0;; ++attempt) {
+            const unsigned generation = generation_.load(std::memory_order_acquire);
+            if (generation == 0) return none.Has(name, shift);
+            if (index >= 96) return false;
+            const std::uint64_t word = bits_[generation & 1][shift][index / 64].load(std::memory_order_acquire);
+            if (generation_.load(std::memory_order_acquire) == generation || attempt == 3)
+                return ((word >> (index % 64)) & 1) != 0;
+        }
+    }
 
+    // The exports only, from one thread.
+    void Store(const marksmith::LayoutKeys& keys) {
+        // 0 stays the mark of none handed over; the copy written is never the current one.
+        const unsigned current = generation_.load();
+        const unsigned next = current + 1 == 0 ? 2 : current + 1;
+        for (int shift = 0; shift < 2; ++shift)
+            for (int word = 0; word < 2; ++word)
+                bits_[next & 1][shift][word].store(keys.Bits[shift][word], std::memory_order_release);
+        generation_.store(next, std::memory_order_release);
+    }
+
+private:
+    std::atomic<std::uint64_t> bits_[2][2][2];  // [copy][shift][word]
+    std::atomic<unsigned> generation_{0};
+};
+
+// The keys that carry a character in the layout in force (SetLayoutKeys);
+// the built-in layout's until it is handed over.
+HandedKeys g_layoutKeys;
 constexpr marksmith::LayoutKeys kBuiltInKeys = marksmith::BuiltInLayoutKeys();
 
-bool CarriesCharacter(char name, bool shift) {
-    const unsigned index = static_cast<unsigned char>(name) - 32u;
-    for (int attempt = 0;; ++attempt) {
-        const unsigned generation = g_layoutGeneration.load(std::memory_order_acquire);
-        if (generation == 0) return kBuiltInKeys.Has(name, shift);
-        if (index >= 96) return false;
-        const std::uint64_t word = g_layoutKeys[generation & 1][shift][index / 64].load(std::memory_order_acquire);
-        if (g_layoutGeneration.load(std::memory_order_acquire) == generation || attempt == 3)
-            return ((word >> (index % 64)) & 1) != 0;
-    }
-}
+bool CarriesCharacter(char name, bool shift) { return g_layoutKeys.Has(name, shift, kBuiltInKeys); }
 
 // Whether the keyboard layout's own AltGr characters stay the layout's, and
 // the keys layout.txt names, which stay ours (SetLayoutAltGr): off and none
@@ -70,20 +91,9 @@ bool CarriesCharacter(char name, bool shift) {
 // them keeps every key as before. The named keys are handed over as the
 // layout's keys are: two copies and a generation.
 std::atomic<bool> g_keepLayoutAltGr{false};
-std::atomic<std::uint64_t> g_namedKeys[2][2][2];  // [copy][shift][word]
-std::atomic<unsigned> g_namedGeneration{0};
+HandedKeys g_namedKeys;
 
-bool FileNames(char name, bool shift) {
-    const unsigned index = static_cast<unsigned char>(name) - 32u;
-    if (index >= 96) return false;
-    for (int attempt = 0;; ++attempt) {
-        const unsigned generation = g_namedGeneration.load(std::memory_order_acquire);
-        if (generation == 0) return false;
-        const std::uint64_t word = g_namedKeys[generation & 1][shift][index / 64].load(std::memory_order_acquire);
-        if (g_namedGeneration.load(std::memory_order_acquire) == generation || attempt == 3)
-            return ((word >> (index % 64)) & 1) != 0;
-    }
-}
+bool FileNames(char name, bool shift) { return g_namedKeys.Has(name, shift, {}); }
 
 // Hook thread only: what each keyboard layout met so far gives with AltGr,
 // by scan code, worked out on its first AltGr key and never again. A
@@ -396,13 +406,7 @@ void WINAPI SetLayoutKeys(const char* plainKeys, const char* shiftKeys) {
         }
         for (const char* name = given[shift]; *name; ++name) keys.Add(*name, shift != 0);
     }
-    // 0 stays the built-in layout's mark; the copy written is never the current one.
-    const unsigned current = g_layoutGeneration.load();
-    const unsigned next = current + 1 == 0 ? 2 : current + 1;
-    for (int shift = 0; shift < 2; ++shift)
-        for (int word = 0; word < 2; ++word)
-            g_layoutKeys[next & 1][shift][word].store(keys.Bits[shift][word], std::memory_order_release);
-    g_layoutGeneration.store(next, std::memory_order_release);
+    g_layoutKeys.Store(keys);
 }
 
 // Whether the keys to which the keyboard layout in use gives a character
@@ -416,13 +420,7 @@ void WINAPI SetLayoutAltGr(BOOL keep, const char* namedPlain, const char* namedS
     const char* given[2] = {namedPlain, namedShift};
     for (int shift = 0; shift < 2; ++shift)
         for (const char* name = given[shift]; name && *name; ++name) named.Add(*name, shift != 0);
-    // 0 stays the mark of none handed over; the copy written is never the current one.
-    const unsigned current = g_namedGeneration.load();
-    const unsigned next = current + 1 == 0 ? 2 : current + 1;
-    for (int shift = 0; shift < 2; ++shift)
-        for (int word = 0; word < 2; ++word)
-            g_namedKeys[next & 1][shift][word].store(named.Bits[shift][word], std::memory_order_release);
-    g_namedGeneration.store(next, std::memory_order_release);
+    g_namedKeys.Store(named);
     g_keepLayoutAltGr.store(keep != FALSE, std::memory_order_release);
 }
 
