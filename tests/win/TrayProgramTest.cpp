@@ -57,7 +57,7 @@ TEST_F(TrayProgramTest, FirstStartSwitchesTypingOnAndShowsTheFirstStartBalloon) 
     Stop();
     EXPECT_EQ(Calls(), (Lines{"start crib.en.exe /closeall", "TurnOff, settings saved", "unloaded"}));
     EXPECT_EQ(ReadWholeFile(SettingsFile()),
-              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\nKeepLayoutAltGr=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 }
 
