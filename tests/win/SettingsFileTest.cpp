@@ -171,7 +171,7 @@ TEST_P(SettingsFileTest, FirstSaveWritesTheTwoSectionsInOrder) {
     ++settings.Starts;
     ASSERT_TRUE(SaveMainSettings(store, settings));
     EXPECT_EQ(ReadWholeFile(FilePath()),
-              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\nKeepLayoutAltGr=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 }
 
@@ -229,7 +229,7 @@ TEST_P(SettingsFileTest, HintKeysFollowMinAlphaValue) {
     ASSERT_TRUE(SaveMainSettings(store, MainSettings{165, 90, 1, true, 50}));
     ASSERT_TRUE(SaveWindowSettings(store, 255, 200, 200));
     EXPECT_EQ(ReadWholeFile(FilePath()),
-              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\n"
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=1\r\nActivated=1\r\nKeepLayoutAltGr=0\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\nAlphaBlendValue=255\r\nTop=200\r\nLeft=200\r\n");
 }
 
@@ -277,7 +277,7 @@ TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
     ++Settings.Starts;
     SaveSettings();
     EXPECT_EQ(ReadWholeFile(FilePath()),
-              "[Options]\r\nMainKey=165\r\nActivated=1\r\nStarts=1\r\nHotKeyLetter=90\r\n"
+              "[Options]\r\nMainKey=165\r\nActivated=1\r\nStarts=1\r\nHotKeyLetter=90\r\nKeepLayoutAltGr=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 
     // A save that cannot write reports nothing (it returns, no exception
@@ -303,7 +303,7 @@ TEST_P(SettingsFileTest, MainProgramLoadsAndSavesItsGlobals) {
     ASSERT_TRUE(RemoveDirectoryW(FilePath().c_str()));
     SaveSettings();
     EXPECT_EQ(ReadWholeFile(FilePath()),
-              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=7\r\nActivated=1\r\n"
+              "[Options]\r\nMainKey=165\r\nHotKeyLetter=90\r\nStarts=7\r\nActivated=1\r\nKeepLayoutAltGr=1\r\n"
               "[Keyboard]\r\nMinAlphaValue=50\r\n");
 }
 
@@ -321,7 +321,8 @@ std::multiset<std::wstring> OtherKeys(const std::wstring& file) {
             const std::wstring line = entries.c_str() + entry;
             const std::wstring key = line.substr(0, line.find(L'='));
             bool ours = false;
-            for (const SettingKey* setting : {&kMainKey, &kHotKeyLetter, &kStarts, &kActivated, &kMinAlphaValue})
+            for (const SettingKey* setting :
+                 {&kMainKey, &kHotKeyLetter, &kStarts, &kActivated, &kKeepLayoutAltGr, &kMinAlphaValue})
                 ours = ours || (_wcsicmp(section.c_str(), tk::Widen(setting->Section).c_str()) == 0 &&
                                 _wcsicmp(key.c_str(), tk::Widen(setting->Name).c_str()) == 0);
             if (!ours) keys.insert(section + L"/" + line);
