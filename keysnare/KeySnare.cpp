@@ -315,8 +315,10 @@ DWORD WINAPI HookThread(void* ready) {
             // decision state stays, so no key is swallowed twice. The new
             // hook is in place before the old one goes, so a key that comes
             // meanwhile (the renewal is not waited for) still finds one; this
-            // thread answers neither until both calls are done.
-            hook.Reset(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
+            // thread answers neither until both calls are done. A new hook
+            // that cannot be had leaves the old one, which may still be alive.
+            if (const HHOOK renewed = SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0))
+                hook.Reset(renewed);
             if (message.lParam) SetEvent(reinterpret_cast<HANDLE>(message.lParam));  // none: nobody waits
             continue;
         }

@@ -293,6 +293,9 @@ LayoutTable TfrmMain::LeftToLayoutNow() {
 }
 
 void TfrmMain::PublishLayout() {
+    // The exit sequence released the section for good: a change in the
+    // options dialog after it (the program may run on) publishes nothing.
+    if (exitSequenceRun_) return;
     const LayoutTable& layout = LayoutInForce();
     leftToLayout_ = LeftToLayoutNow();
 
@@ -330,6 +333,8 @@ void TfrmMain::PublishLayout() {
 }
 
 void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
+    // A report still queued when the exit sequence ran types nothing.
+    if (exitSequenceRun_) return;
     // The user may have switched layouts since the last key.
     CheckKeyboardLayoutInUse();
     // The keyboard layout's own AltGr character went to the application.

@@ -168,6 +168,19 @@ TEST_F(HookWatchTest, AHookRemovedBehindItsThreadsBackIsRenewedAndTheSecondKeyTy
     EXPECT_EQ(g_installs, 2);
 }
 
+TEST_F(HookWatchTest, ARenewalThatCannotInstallANewHookKeepsTheOldOne) {
+    // A resume renews the hook whether it was lost or not; a new hook that
+    // cannot be had must not cost the one that still works.
+    g_failInstalls = true;
+    SendMessageW(form_->Handle(), WM_POWERBROADCAST, PBT_APMRESUMEAUTOMATIC, 0);
+    ASSERT_TRUE(PumpUntil([] { return g_installs == 2; })) << "not renewed";
+    g_failInstalls = false;
+    EXPECT_EQ(Type(WithAltGr(Press(VK_OEM_MINUS, 0x0C))), kEmDash) << "the old hook went with the failed renewal";
+    EXPECT_TRUE(PumpUntil([&] { return Answered(); }));
+    EXPECT_EQ(g_installs, 2) << "a hook that sees the keys is not renewed";
+    EXPECT_FALSE(form_->Watcher.Lost());
+}
+
 TEST_F(HookWatchTest, NoRenewalWhileTheHookSeesTheKeysTypedHereOrIntoOurOwnDialog) {
     // Registered for raw input, this process still has its keys seen by its
     // hook, whether another thread's window or the main thread's dialog has

@@ -290,6 +290,37 @@ TEST_F(MainFormTest, AKeyLeftToTheKeyboardLayoutTypesNothingAndEachLayoutIsProbe
     KeyboardLayoutCalls = real;
 }
 
+// Reports still queued when the session ends, and a change in the options
+// dialog afterwards, type nothing and publish nothing: the exit sequence
+// has released the layout section for good.
+TEST_F(MainFormTest, NothingIsTypedOrPublishedAfterTheExitSequence) {
+    const KeyboardLayoutFunctions real = KeyboardLayoutCalls;
+    KeyboardLayoutCalls = {[] { return g_layoutInUse; }, ProbeFake};
+    Settings.KeepLayoutAltGr = true;
+    Settings.MainKey = kVkRMenu;
+    auto published = [] {
+        tk::UniqueHandle section(OpenFileMappingA(FILE_MAP_READ, FALSE, kLayoutSectionName));
+        return static_cast<bool>(section);
+    };
+    Recorder recorder;
+    recorder.BringToFront();
+    g_layoutInUse = kGermanLayout;
+    Report(0xBD, 0x0C);
+    ASSERT_TRUE(published()) << "the keys left to German are published";
+    recorder.Drain();
+
+    // The Restart Manager's end of session: the program runs on after its exit sequence.
+    SendMessageW(form_->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_CLOSEAPP);
+    ASSERT_FALSE(published()) << "released by the exit sequence";
+    g_layoutInUse = kUsLayout;
+    Report(0xBD, 0x0C);
+    form_->ApplyKeepLayoutAltGr();
+    EXPECT_TRUE(recorder.Drain().empty()) << "typed after the exit sequence";
+    EXPECT_FALSE(published()) << "published again after the exit sequence";
+    KeyboardLayoutCalls = real;
+    g_layoutInUse = kUsLayout;
+}
+
 TEST_F(MainFormTest, F1RunsTheKeyboardHintOnPressOnly) {
     Recorder recorder;
     recorder.BringToFront();

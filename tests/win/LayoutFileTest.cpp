@@ -338,9 +338,11 @@ TEST_F(LayoutWatchTest, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) {
 // not return (a share out of reach), the stop still returns, and the thread
 // ends on its own later.
 HANDLE g_release = nullptr;
+// It then finds no file: a reading the thread would post (the built-in
+// layout), had the stop not been asked for.
 HANDLE WINAPI BlockedOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
     WaitForSingleObject(g_release, INFINITE);
-    SetLastError(ERROR_BAD_NETPATH);
+    SetLastError(ERROR_FILE_NOT_FOUND);
     return INVALID_HANDLE_VALUE;
 }
 
