@@ -24,7 +24,7 @@ void __verbose_terminate_handler() { std::abort(); }
 // past a string's end) are thrown here as tk::Error, with the library's message
 // for the error box. The library's versions throw its standard exceptions,
 // which would bring in the old-ABI string implementation those keep their
-// message in, and the new one beside it: a seventh of the main program.
+// message in, and the new one beside it: a sixth of each program.
 namespace std {
 
 namespace {
