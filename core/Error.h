@@ -3,7 +3,7 @@
 // Not std::invalid_argument: the standard library's exceptions keep their
 // message in a shared string of the library's old ABI, and throwing one links
 // that whole string implementation, and the new one beside it, into each
-// Windows program (some 45 KB). This one keeps its message in a std::string.
+// Windows program (some 50 KB). This one keeps its message in a std::string.
 #pragma once
 
 #include <exception>
