@@ -1,6 +1,7 @@
 #include "Bitmap8.h"
 
-#include <stdexcept>
+#include "Error.h"
+
 #include <unordered_map>
 #include <utility>
 
@@ -89,9 +90,9 @@ void PutHeaders(std::string& out, int width, int height, int bitsPerPixel, size_
 
 std::string EncodeBmp(const Bitmap8& image, int bitsPerPixel) {
     if (bitsPerPixel != 8 && bitsPerPixel != 4)
-        throw std::invalid_argument("a palette bitmap has 4 or 8 bits");
+        throw InvalidArgument("a palette bitmap has 4 or 8 bits");
     const size_t limit = size_t{1} << bitsPerPixel;
-    if (image.Palette.size() > limit) throw std::invalid_argument("too many colours for the bit depth");
+    if (image.Palette.size() > limit) throw InvalidArgument("too many colours for the bit depth");
     std::string out;
     PutHeaders(out, image.Width, image.Height, bitsPerPixel, image.Palette.size());
     for (const Rgb& colour : image.Palette) {
@@ -105,7 +106,7 @@ std::string EncodeBmp(const Bitmap8& image, int bitsPerPixel) {
         std::string row(static_cast<size_t>(stride), '\0');
         for (int x = 0; x < image.Width; ++x) {
             const std::uint8_t index = image.Pixels[static_cast<size_t>(y) * image.Width + x];
-            if (index >= image.Palette.size()) throw std::invalid_argument("a pixel outside the palette");
+            if (index >= image.Palette.size()) throw InvalidArgument("a pixel outside the palette");
             if (bitsPerPixel == 8)
                 row[static_cast<size_t>(x)] = static_cast<char>(index);
             else  // the left pixel of each pair in the high nibble
@@ -128,9 +129,9 @@ std::string EncodeMaskedBmp(const RgbaImage& image, Rgb mask) {
             if (pixel.A == 0)
                 colour = mask;
             else if (pixel.A != 255)
-                throw std::invalid_argument("a mask cannot hold a partly transparent pixel");
+                throw InvalidArgument("a mask cannot hold a partly transparent pixel");
             else if (colour == mask)
-                throw std::invalid_argument("an opaque pixel of the mask colour");
+                throw InvalidArgument("an opaque pixel of the mask colour");
             row += static_cast<char>(colour.B);
             row += static_cast<char>(colour.G);
             row += static_cast<char>(colour.R);
@@ -151,7 +152,7 @@ std::string EncodeIco(const std::vector<IconPicture>& pictures) {
     for (const IconPicture& picture : pictures) {
         const RgbaImage& image = picture.Image;
         if (image.Width < 1 || image.Height < 1 || image.Width > 256 || image.Height > 256)
-            throw std::invalid_argument("an icon picture has 1 to 256 pixels a side");
+            throw InvalidArgument("an icon picture has 1 to 256 pixels a side");
         std::string data = picture.Png;
         if (data.empty()) {
             const int maskStride = Stride(image.Width, 1);

@@ -71,7 +71,7 @@ Bitmap8 Quantise(const Canvas& canvas, std::vector<Rgb> palette);
 std::string EncodeBmp(const Bitmap8& image, int bitsPerPixel = 8);
 
 // A 24-bit .bmp file whose transparent pixels are the mask colour, the form
-// ImageList_AddMasked takes. Throws std::invalid_argument for a partly
+// ImageList_AddMasked takes. Throws InvalidArgument for a partly
 // transparent pixel or an opaque one of the mask colour.
 std::string EncodeMaskedBmp(const RgbaImage& image, Rgb mask);
 

@@ -1,11 +1,11 @@
 #include "LogoPicture.h"
 
+#include "Error.h"
 #include "TrayPicture.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <iterator>
-#include <stdexcept>
 
 namespace marksmith {
 namespace {
@@ -99,7 +99,7 @@ int LogoScaleFor(int dpi) {
 }
 
 RgbaImage FitLogo(const RgbaImage& logo, LogoSize size) {
-    if (size.Width < 1 || size.Height < 1) throw std::invalid_argument("a logo of no pixels");
+    if (size.Width < 1 || size.Height < 1) throw InvalidArgument("a logo of no pixels");
     if (size.Width <= logo.Width && size.Height <= logo.Height)
         return ScaleDown(logo, size.Width, size.Height);
     RgbaImage placed(size.Width, size.Height);

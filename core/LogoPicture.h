@@ -63,6 +63,7 @@ int LogoScaleFor(int dpi);
 // A drawn logo made the given size: averaged down when smaller (ScaleDown);
 // when larger, centred at its own size on the logo's white ground, which is
 // the About box's too, so the box keeps its layout and nothing is blurred.
+// Throws InvalidArgument for a size below 1 pixel.
 RgbaImage FitLogo(const RgbaImage& logo, LogoSize size);
 
 // Every colour the finished logo may hold: the fixed ones and the blends of

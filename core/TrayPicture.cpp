@@ -1,9 +1,10 @@
 #include "TrayPicture.h"
 
+#include "Error.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -184,7 +185,7 @@ std::span<const KeyboardDesign> KeyboardDesigns() { return kDesigns; }
 const KeyboardDesign& KeyboardDesignFor(int size) {
     for (const KeyboardDesign& design : kDesigns)
         if (design.Size == size) return design;
-    throw std::invalid_argument("no keyboard design for " + std::to_string(size) + " pixels");
+    throw InvalidArgument("no keyboard design for " + std::to_string(size) + " pixels");
 }
 
 RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colours) {
@@ -192,7 +193,7 @@ RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colo
 }
 
 RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colours, int size) {
-    if (size < 1) throw std::invalid_argument("a picture of no pixels");
+    if (size < 1) throw InvalidArgument("a picture of no pixels");
     return Draw(design, colours, size);
 }
 
@@ -220,7 +221,7 @@ RgbaImage DrawTrayPicture(int requested, const KeyboardColours& colours) {
 
 RgbaImage ScaleDown(const RgbaImage& image, int width, int height) {
     if (width < 1 || height < 1 || width > image.Width || height > image.Height)
-        throw std::invalid_argument("a picture is only made smaller");
+        throw InvalidArgument("a picture is only made smaller");
     // In units where a source pixel is `width` long and a new one image.Width
     // (likewise down), each overlap is a whole number.
     auto spans = [](int from, int to) {

@@ -51,7 +51,7 @@ struct KeyboardDesign {
 // The designs, smallest first: 16, 20, 24, 28, 32, 40, 48 and 256 pixels,
 // the small-icon sizes from 100 % to 300 % and the large icon.
 std::span<const KeyboardDesign> KeyboardDesigns();
-// Throws std::invalid_argument for a size without a design.
+// Throws InvalidArgument for a size without a design.
 const KeyboardDesign& KeyboardDesignFor(int size);
 
 RgbaImage DrawKeyboard(const KeyboardDesign& design, const KeyboardColours& colours);
@@ -74,7 +74,7 @@ RgbaImage DrawTrayPicture(int requested, const KeyboardColours& colours);
 
 // The picture made smaller, each pixel the average of the area it covers
 // (colours weighted by alpha, so a transparent pixel's colour never shows).
-// Throws std::invalid_argument for a size larger than the picture's or below 1.
+// Throws InvalidArgument for a size larger than the picture's or below 1.
 RgbaImage ScaleDown(const RgbaImage& image, int width, int height);
 
 // The tray icon's image list: picture 0 (typing on) and picture 1 (typing

@@ -13,6 +13,7 @@
 #include "core/Texts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Dpi.h"
+#include "toolkit/Error.h"
 #include "toolkit/Library.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
@@ -20,7 +21,6 @@
 
 #include <wtsapi32.h>
 
-#include <stdexcept>
 #include <utility>
 
 namespace marksmith {
@@ -39,8 +39,8 @@ constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
-std::runtime_error StartError(const wchar_t* texts::Table::*text) {
-    return std::runtime_error(tk::Narrow(texts::TextsFor(InterfaceLanguage).*text));
+tk::Error StartError(const wchar_t* texts::Table::*text) {
+    return tk::Error(tk::Narrow(texts::TextsFor(InterfaceLanguage).*text));
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include "Strings.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdlib>
 #include <exception>
+#include <new>
+#include <string>
+#include <typeinfo>
+#include <utility>
 
 // The C++ runtime's own reaction to an exception that nothing catches prints
 // the exception's demangled type on a console that these programs do not
@@ -14,6 +19,57 @@
 namespace __gnu_cxx {
 void __verbose_terminate_handler() { std::abort(); }
 }  // namespace __gnu_cxx
+
+// The library's own errors (a container grown past its size limit, a position
+// past a string's end) are thrown here as tk::Error, with the library's message
+// for the error box. The library's versions throw its standard exceptions,
+// which would bring in the old-ABI string implementation those keep their
+// message in, and the new one beside it: a sixth of each program.
+namespace std {
+
+namespace {
+[[noreturn]] void ThrowError(const char* message) { throw tk::Error(message); }
+}  // namespace
+
+void __throw_bad_alloc() { throw bad_alloc(); }
+void __throw_bad_array_new_length() { throw bad_array_new_length(); }
+void __throw_bad_cast() { throw bad_cast(); }
+void __throw_bad_exception() { throw bad_exception(); }
+void __throw_bad_typeid() { throw bad_typeid(); }
+void __throw_logic_error(const char* message) { ThrowError(message); }
+void __throw_domain_error(const char* message) { ThrowError(message); }
+void __throw_invalid_argument(const char* message) { ThrowError(message); }
+void __throw_length_error(const char* message) { ThrowError(message); }
+void __throw_out_of_range(const char* message) { ThrowError(message); }
+void __throw_runtime_error(const char* message) { ThrowError(message); }
+void __throw_range_error(const char* message) { ThrowError(message); }
+void __throw_overflow_error(const char* message) { ThrowError(message); }
+void __throw_underflow_error(const char* message) { ThrowError(message); }
+
+// The library's formats hold only %s, %zu and %%.
+void __throw_out_of_range_fmt(const char* format, ...) {
+    std::string message;
+    va_list arguments;
+    va_start(arguments, format);
+    for (const char* c = format; *c; ++c) {
+        if (c[0] == '%' && c[1] == 's') {
+            message += va_arg(arguments, const char*);
+            ++c;
+        } else if (c[0] == '%' && c[1] == 'z' && c[2] == 'u') {
+            message += std::to_string(va_arg(arguments, size_t));
+            c += 2;
+        } else if (c[0] == '%' && c[1] == '%') {
+            message += '%';
+            ++c;
+        } else {
+            message += *c;
+        }
+    }
+    va_end(arguments);
+    throw tk::Error(std::move(message));
+}
+
+}  // namespace std
 
 namespace tk {
 
@@ -54,7 +110,7 @@ void Application::Guard(const std::function<void()>& step) noexcept {
     } catch (const std::exception& error) {
         HandleException(error);
     } catch (...) {
-        HandleException(std::runtime_error(Narrow(unknownError_)));
+        HandleException(Error(Narrow(unknownError_)));
     }
 }
 

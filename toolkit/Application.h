@@ -3,10 +3,11 @@
 // one place where an exception becomes an error box.
 #pragma once
 
+#include "Error.h"
+
 #include <windows.h>
 
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 

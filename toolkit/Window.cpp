@@ -63,7 +63,7 @@ LRESULT CALLBACK Window::WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     } catch (const std::exception& error) {
         Application::Instance().HandleException(error);
     } catch (...) {
-        Application::Instance().HandleException(std::runtime_error("Unknown error"));
+        Application::Instance().HandleException(Error("Unknown error"));
     }
     return 0;
 }

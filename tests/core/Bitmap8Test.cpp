@@ -1,10 +1,10 @@
 // The byte layouts the picture files depend on, checked against hand-written
 // bytes rather than against the decoder, which shares the writer's view.
 #include "core/Bitmap8.h"
+#include "core/Error.h"
 
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 
 namespace marksmith {
 namespace {
@@ -34,7 +34,7 @@ TEST(Bitmap4, PacksTheLeftPixelHighBottomRowFirstPaddedToFourBytes) {
 
 TEST(Bitmap4, RefusesMoreThanSixteenColours) {
     const Bitmap8 image{1, 1, std::vector<Rgb>(17, Rgb{0, 0, 0}), {0}};
-    EXPECT_THROW(EncodeBmp(image, 4), std::invalid_argument);
+    EXPECT_THROW(EncodeBmp(image, 4), InvalidArgument);
     EXPECT_NO_THROW(EncodeBmp(image, 8));
 }
 
@@ -58,7 +58,7 @@ TEST(MaskedBitmap, RefusesWhatAMaskCannotShow) {
     for (const Rgba& pixel : cases) {
         RgbaImage image(1, 1);
         image.At(0, 0) = pixel;
-        EXPECT_THROW(EncodeMaskedBmp(image, kMagenta), std::invalid_argument) << int(pixel.A);
+        EXPECT_THROW(EncodeMaskedBmp(image, kMagenta), InvalidArgument) << int(pixel.A);
     }
 }
 

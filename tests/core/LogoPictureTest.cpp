@@ -1,11 +1,11 @@
 // The About logo for a display's DPI: its size, the drawn scale it comes
 // from, and how that one is made to fit.
+#include "core/Error.h"
 #include "core/LogoPicture.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <stdexcept>
 
 namespace marksmith {
 namespace {
@@ -70,9 +70,9 @@ TEST(FitLogo, CentresALargerSizeOnWhiteWithoutEnlargingIt) {
 
 TEST(FitLogo, RefusesASizeOfNoPixels) {
     const RgbaImage logo(2, 2);
-    EXPECT_THROW(FitLogo(logo, {0, 1}), std::invalid_argument);
-    EXPECT_THROW(FitLogo(logo, {1, -1}), std::invalid_argument);
-    EXPECT_THROW(FitLogo(logo, {5, 0}), std::invalid_argument);
+    EXPECT_THROW(FitLogo(logo, {0, 1}), InvalidArgument);
+    EXPECT_THROW(FitLogo(logo, {1, -1}), InvalidArgument);
+    EXPECT_THROW(FitLogo(logo, {5, 0}), InvalidArgument);
 }
 
 }  // namespace

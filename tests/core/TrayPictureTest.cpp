@@ -1,5 +1,6 @@
 // The tray pictures at every size the shell may ask for: which design each
 // comes from, how a picture is made smaller, and what each size shows.
+#include "core/Error.h"
 #include "core/TrayPicture.h"
 #include "tests/core/KeyboardLook.h"
 
@@ -10,7 +11,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <string>
 #include <utility>
 
@@ -91,7 +91,7 @@ TEST(ScaleDown, AveragesEachNewPixelsAreaWeightedByAlpha) {
 TEST(ScaleDown, NeverMakesAPictureLarger) {
     const RgbaImage image(4, 3);
     for (auto [width, height] : {std::pair{5, 3}, {4, 4}, {0, 3}, {4, 0}, {-1, -1}})
-        EXPECT_THROW(ScaleDown(image, width, height), std::invalid_argument) << width << " x " << height;
+        EXPECT_THROW(ScaleDown(image, width, height), InvalidArgument) << width << " x " << height;
 }
 
 // ---- What each size shows ----

@@ -370,14 +370,14 @@ TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
     try {
         form_->LoadHookDll(L"keysnare.dll");
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
+    } catch (const tk::Error& error) {
         EXPECT_STREQ(error.what(), "DLL not found");
     }
     CopyToFolder(BuildPath(MARKSMITH_TESTS_DIR, L"no_exports.dll"), ExeFolder, L"keysnare.dll");
     try {
         form_->LoadHookDll(L"keysnare.dll");
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
+    } catch (const tk::Error& error) {
         EXPECT_STREQ(error.what(), "Can't find the required DLL functions");
     }
     // In the interface's language, as UTF-8 for the error box.
@@ -385,7 +385,7 @@ TEST_F(MainFormTest, LoadHookDllReportsAMissingOrIncompleteLibrary) {
     try {
         form_->LoadHookDll(L"keysnare.dll");
         ADD_FAILURE() << "no exception";
-    } catch (const std::runtime_error& error) {
+    } catch (const tk::Error& error) {
         EXPECT_EQ(tk::Widen(error.what(), CP_UTF8), L"В библиотеке DLL нет нужных функций");
     }
     InterfaceLanguage = Language::English;

@@ -1126,7 +1126,7 @@ TEST(ApplicationErrorBox, ShowsTheMessageWithAFullStopUnderTheTitle) {
     std::atomic<bool> ended{false};
     std::thread box([&] {
         threadId = GetCurrentThreadId();
-        tk::Application::Instance().HandleException(std::runtime_error("DLL not found"));
+        tk::Application::Instance().HandleException(tk::Error("DLL not found"));
         ended = true;
     });
     while (threadId == 0) Sleep(1);
