@@ -335,18 +335,20 @@ void TfrmMain::PublishLayout() {
 void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
     // A report still queued when the exit sequence ran types nothing.
     if (exitSequenceRun_) return;
-    // The user may have switched layouts since the last key.
+    // A key left to the keyboard layout: its own AltGr character went to the application.
+    if (!(static_cast<DWORD>(lParam) & kReportLeftToLayoutBit)) {
+        const bool press = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
+        const auto vk = static_cast<DWORD>(wParam);
+        // Named by place on the US English keyboard, as the tables and the picture are.
+        const char name = UsKeyName((static_cast<DWORD>(lParam) >> 16) & 0xFF, (lParam >> 24) & 1);
+        const bool shift = (static_cast<DWORD>(lParam) & kReportShiftBit) != 0;
+        if (name != 0 && press) SendTypographicChar(name, shift);
+        if (vk == VK_SPACE && press) SendTypographicChar(' ', shift);
+        if (vk == VK_F1 && press) actShowKbd.Execute();
+    }
+    // The user may have switched layouts since the last key: looked at once
+    // the character is on its way, which it does not change (the hook decided).
     CheckKeyboardLayoutInUse();
-    // The keyboard layout's own AltGr character went to the application.
-    if (static_cast<DWORD>(lParam) & kReportLeftToLayoutBit) return;
-    const bool press = (static_cast<DWORD>(lParam) & 0x80000000u) == 0;
-    const auto vk = static_cast<DWORD>(wParam);
-    // Named by place on the US English keyboard, as the tables and the picture are.
-    const char name = UsKeyName((static_cast<DWORD>(lParam) >> 16) & 0xFF, (lParam >> 24) & 1);
-    const bool shift = (static_cast<DWORD>(lParam) & kReportShiftBit) != 0;
-    if (name != 0 && press) SendTypographicChar(name, shift);
-    if (vk == VK_SPACE && press) SendTypographicChar(' ', shift);
-    if (vk == VK_F1 && press) actShowKbd.Execute();
 }
 
 LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {
