@@ -114,22 +114,22 @@ constexpr bool TableFromPublished(const PublishedLeftToLayout& published, Layout
     return TableFromPublishedPart(published, kLeftToLayoutMagic, table);
 }
 
-constexpr void PublishTable(const LayoutTable& table, PublishedLeftToLayout& out) {
-    out.Magic = kLeftToLayoutMagic;
-    out.Size = sizeof(PublishedLeftToLayout);
+template <typename Published>
+constexpr void PublishTablePart(const LayoutTable& table, std::uint32_t magic, Published& out) {
+    out.Magic = magic;
+    out.Size = sizeof(Published);
     for (int i = 0; i < kLayoutKeyCount; ++i) {
         out.Plain[i] = table.Plain[i];
         out.Shift[i] = table.Shift[i];
     }
 }
 
+constexpr void PublishTable(const LayoutTable& table, PublishedLeftToLayout& out) {
+    PublishTablePart(table, kLeftToLayoutMagic, out);
+}
+
 constexpr void PublishTable(const LayoutTable& table, PublishedLayout& out) {
-    out.Magic = kLayoutSectionMagic;
-    out.Size = sizeof(PublishedLayout);
-    for (int i = 0; i < kLayoutKeyCount; ++i) {
-        out.Plain[i] = table.Plain[i];
-        out.Shift[i] = table.Shift[i];
-    }
+    PublishTablePart(table, kLayoutSectionMagic, out);
 }
 
 }  // namespace marksmith

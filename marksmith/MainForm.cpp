@@ -43,6 +43,22 @@ tk::Error StartError(const wchar_t* texts::Table::*text) {
     return tk::Error(tk::Narrow(texts::TextsFor(InterfaceLanguage).*text));
 }
 
+// The layout keys a test holds, for each Shift state, as the hook library
+// takes them: a NUL-ended string of key names.
+struct KeyNameLists {
+    template <typename Holds>
+    explicit KeyNameLists(Holds holds) {
+        for (int shift = 0; shift < 2; ++shift) {
+            int count = 0;
+            for (int i = 0; i < kLayoutKeyCount; ++i) {
+                const char key = static_cast<char>(kFirstLayoutKey + i);
+                if (holds(key, shift != 0)) Names[shift][count++] = key;
+            }
+        }
+    }
+    char Names[2][kLayoutKeyCount + 1] = {};
+};
+
 }  // namespace
 
 TfrmMain::TfrmMain() {
@@ -241,30 +257,16 @@ void TfrmMain::TakeLayoutReading(std::unique_ptr<LayoutReading> reading) {
 void TfrmMain::ApplyLayout() {
     const LayoutTable& layout = LayoutInForce();
     if (SetLayoutKeys) {
-        char keys[2][kLayoutKeyCount + 1] = {};
-        for (int shift = 0; shift < 2; ++shift) {
-            int count = 0;
-            for (int i = 0; i < kLayoutKeyCount; ++i) {
-                const char key = static_cast<char>(kFirstLayoutKey + i);
-                if (layout.Character(key, shift != 0)) keys[shift][count++] = key;
-            }
-        }
-        SetLayoutKeys(keys[0], keys[1]);
+        const KeyNameLists keys([&layout](char key, bool shift) { return layout.Character(key, shift) != 0; });
+        SetLayoutKeys(keys.Names[0], keys.Names[1]);
     }
     ApplyKeepLayoutAltGr();
 }
 
 void TfrmMain::ApplyKeepLayoutAltGr() {
     if (SetLayoutAltGr) {
-        char named[2][kLayoutKeyCount + 1] = {};
-        for (int shift = 0; shift < 2; ++shift) {
-            int count = 0;
-            for (int i = 0; i < kLayoutKeyCount; ++i) {
-                const char key = static_cast<char>(kFirstLayoutKey + i);
-                if (NamedKeysInForce().Has(key, shift != 0)) named[shift][count++] = key;
-            }
-        }
-        SetLayoutAltGr(Settings.KeepLayoutAltGr, named[0], named[1]);
+        const KeyNameLists named([](char key, bool shift) { return NamedKeysInForce().Has(key, shift); });
+        SetLayoutAltGr(Settings.KeepLayoutAltGr, named.Names[0], named.Names[1]);
     }
     PublishLayout();
 }
