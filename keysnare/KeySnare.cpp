@@ -95,34 +95,59 @@ HandedKeys g_namedKeys;
 
 bool FileNames(char name, bool shift) { return g_namedKeys.Has(name, shift, {}); }
 
-// Hook thread only: what each keyboard layout met so far gives with AltGr,
-// by scan code, worked out on its first AltGr key and never again. A
-// layout's tables do not change while it is loaded.
+// What each keyboard layout met so far gives with AltGr, by scan code: worked
+// out once per layout, never again, since a layout's tables do not change
+// while it is loaded. Mostly handed over by the main program, which probes
+// the layout in use for its picture as soon as it notices it
+// (OfferLayoutAltGr): a probe here, on the hook thread, happens only for a
+// layout the main program has not seen yet, and costs the first key of it
+// a hundred calls of ToUnicodeEx (under Wine also a display connection of
+// this thread's own, nearly a megabyte).
 struct LayoutAltGrEntry {
     HKL Layout;
     std::uint64_t ByScanCode[2][2];
 };
+SRWLOCK g_layoutAltGrLock = SRWLOCK_INIT;
 LayoutAltGrEntry g_layoutAltGr[8];
 int g_layoutAltGrCount = 0, g_layoutAltGrNext = 0;
+
+// Under the exclusive lock: replaces the layout's entry, or the oldest one.
+void StoreLayoutAltGr(HKL layout, const std::uint64_t (&byScanCode)[2][2]) {
+    LayoutAltGrEntry* entry = nullptr;
+    for (int i = 0; i < g_layoutAltGrCount && !entry; ++i)
+        if (g_layoutAltGr[i].Layout == layout) entry = &g_layoutAltGr[i];
+    if (!entry) {
+        entry = &g_layoutAltGr[g_layoutAltGrNext];
+        g_layoutAltGrNext = (g_layoutAltGrNext + 1) % 8;
+        if (g_layoutAltGrCount < 8) ++g_layoutAltGrCount;
+    }
+    entry->Layout = layout;
+    CopyMemory(entry->ByScanCode, byScanCode, sizeof entry->ByScanCode);
+}
 
 // Whether the keyboard layout in use where the user types now gives the key
 // a character with AltGr: looked up at each press, so a switch of layout
 // counts from the next key on.
 bool LayoutTakes(std::uint32_t scanCode, bool shift) {
+    if (scanCode >= 128) return false;
     const HKL layout = marksmith::KeyboardLayoutInUse();
-    const LayoutAltGrEntry* found = nullptr;
-    for (int i = 0; i < g_layoutAltGrCount && !found; ++i)
-        if (g_layoutAltGr[i].Layout == layout) found = &g_layoutAltGr[i];
-    if (!found) {
-        const marksmith::LayoutAltGr probed = marksmith::ProbeLayoutAltGr(layout);
-        LayoutAltGrEntry& entry = g_layoutAltGr[g_layoutAltGrNext];
-        g_layoutAltGrNext = (g_layoutAltGrNext + 1) % 8;
-        if (g_layoutAltGrCount < 8) ++g_layoutAltGrCount;
-        entry.Layout = layout;
-        CopyMemory(entry.ByScanCode, probed.ByScanCode, sizeof entry.ByScanCode);
-        found = &entry;
+    const std::uint64_t bit = std::uint64_t{1} << (scanCode % 64);
+    int found = -1;
+    std::uint64_t word = 0;
+    AcquireSRWLockShared(&g_layoutAltGrLock);
+    for (int i = 0; i < g_layoutAltGrCount && found < 0; ++i) {
+        if (g_layoutAltGr[i].Layout != layout) continue;
+        found = i;
+        word = g_layoutAltGr[i].ByScanCode[shift][scanCode / 64];
     }
-    return scanCode < 128 && ((found->ByScanCode[shift][scanCode / 64] >> (scanCode % 64)) & 1) != 0;
+    ReleaseSRWLockShared(&g_layoutAltGrLock);
+    if (found >= 0) return (word & bit) != 0;
+
+    const marksmith::LayoutAltGr probed = marksmith::ProbeLayoutAltGr(layout);
+    AcquireSRWLockExclusive(&g_layoutAltGrLock);
+    StoreLayoutAltGr(layout, probed.ByScanCode);
+    ReleaseSRWLockExclusive(&g_layoutAltGrLock);
+    return (probed.ByScanCode[shift][scanCode / 64] & bit) != 0;
 }
 // The time of the last event the hook saw, as the tick count's 64-bit form:
 // the main program compares it with the key presses it learns of itself,
@@ -424,6 +449,18 @@ void WINAPI SetLayoutAltGr(BOOL keep, const char* namedPlain, const char* namedS
         for (const char* name = given[shift]; name && *name; ++name) named.Add(*name, shift != 0);
     g_namedKeys.Store(named);
     g_keepLayoutAltGr.store(keep != FALSE, std::memory_order_release);
+}
+
+// What the main program found the layout gives with AltGr: by scan code, the
+// keys without Shift (scan codes 0 to 63, then 64 to 127), then those with
+// it. Spares the hook thread the probe of a layout the main program has
+// already probed. Null words are ignored. Called from any thread.
+void WINAPI OfferLayoutAltGr(HKL layout, const unsigned long long* byScanCode) {
+    if (!byScanCode) return;
+    const std::uint64_t words[2][2] = {{byScanCode[0], byScanCode[1]}, {byScanCode[2], byScanCode[3]}};
+    AcquireSRWLockExclusive(&g_layoutAltGrLock);
+    StoreLayoutAltGr(layout, words);
+    ReleaseSRWLockExclusive(&g_layoutAltGrLock);
 }
 
 // The settings folder (ending in a backslash) the main program decided on at

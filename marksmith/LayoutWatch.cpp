@@ -1,22 +1,22 @@
 #include "LayoutWatch.h"
 
+#include "toolkit/Application.h"
+
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <utility>
+#include <vector>
 
 namespace marksmith {
 
 namespace {
 
-void CloseChangeNotification(HANDLE handle) { FindCloseChangeNotification(handle); }
-using UniqueChangeWatch = tk::Unique<HANDLE, CloseChangeNotification>;
-
-UniqueChangeWatch WatchFolderNames(const std::wstring& folder) {
-    const HANDLE handle = FindFirstChangeNotificationW(folder.c_str(), FALSE, FILE_NOTIFY_CHANGE_DIR_NAME);
-    return UniqueChangeWatch(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
-}
+std::atomic<int> g_threadsAlive{0};
 
 // The folder above `folder` (no backslash at its end), or empty at a root.
 std::wstring ParentOf(const std::wstring& folder) {
+    if (folder.empty() || folder.back() == L'\\') return {};  // "C:\" has none
     const size_t slash = folder.find_last_of(L'\\');
     if (slash == std::wstring::npos || slash == 0) return {};
     std::wstring parent = folder.substr(0, slash);
@@ -27,6 +27,17 @@ std::wstring ParentOf(const std::wstring& folder) {
     return parent;
 }
 
+std::wstring LeafOf(const std::wstring& folder) {
+    const size_t slash = folder.find_last_of(L'\\');
+    return slash == std::wstring::npos ? folder : folder.substr(slash + 1);
+}
+
+tk::UniqueHandle OpenFolder(const std::wstring& folder) {
+    return tk::OwnFile(CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
+}
+
 // Due times for SetWaitableTimer: negative, in 100 ns, from now.
 LARGE_INTEGER After(DWORD milliseconds) {
     LARGE_INTEGER due;
@@ -34,239 +45,360 @@ LARGE_INTEGER After(DWORD milliseconds) {
     return due;
 }
 
-// The thread's own state; it frees it when it ends, so a thread that ends
-// after Stop gave up waiting for it still holds only what is its own.
-class Worker {
-public:
-    Worker(LayoutFileWatcher::Shared* shared, HANDLE stop, const std::wstring& path,
-           Language language, HWND window, UINT message, WPARAM cookie)
-        : shared_(shared), stop_(stop), reader_(language), path_(path), window_(window),
-          message_(message), cookie_(cookie) {
-        const size_t slash = path.find_last_of(L'\\');
-        folder_ = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-        name_ = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
-        if (folder_.size() == 2 && folder_[1] == L':') folder_ += L'\\';
-    }
-    ~Worker() {
-        StopListening();
-        shared_->State = LayoutFileWatcher::State::Stopped;
-        shared_->Release();
-    }
+}  // namespace
 
-    static DWORD WINAPI Run(void* parameter) {
-        std::unique_ptr<Worker> worker(static_cast<Worker*>(parameter));
-        try {
-            worker->Loop();
-        } catch (...) {
-            // Out of memory: the layout in force stays, the thread ends.
-        }
-        return 0;
-    }
-
-private:
-    enum class Due { Nothing, Read, Rearm };
-
-    void Loop() {
-        timer_.Reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
-        event_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-        if (!timer_ || !event_) return;
-        Arm();
-        for (;;) {
-            HANDLE handles[4] = {stop_.Get(), timer_.Get()};
-            DWORD count = 2;
-            const DWORD listenIndex = listening_ ? count : MAXDWORD;
-            if (listening_) handles[count++] = event_.Get();
-            const DWORD namesIndex = names_ ? count : MAXDWORD;
-            if (names_) handles[count++] = names_.Get();
-            shared_->State = due_ == Due::Nothing ? LayoutFileWatcher::State::Waiting
-                                                  : LayoutFileWatcher::State::WaitingToRead;
-            const DWORD signalled = WaitForMultipleObjects(count, handles, FALSE, INFINITE) - WAIT_OBJECT_0;
-            shared_->State = LayoutFileWatcher::State::Working;
-            if (signalled == 0 || signalled >= count) return;
-            if (signalled == 1) {
-                const Due due = std::exchange(due_, Due::Nothing);
-                if (due == Due::Rearm) Arm();
-                if (due == Due::Read) ReadNow();
-            } else if (signalled == listenIndex) {
-                Changed();
-            } else if (signalled == namesIndex) {
-                // A folder came or went beside ours or above it: ours may
-                // be there now, or gone, or another one by its name.
-                Arm();
-            }
-        }
-    }
-
-    // Watches the folder for changes of names, sizes and last-write times,
-    // and the folder above it for folders coming and going. A folder that
-    // does not exist yet: the nearest one above it that exists is watched
-    // for that. Then the file is read.
-    void Arm() {
-        StopListening();
-        names_.Reset();
-        directory_ = tk::OwnFile(CreateFileW(folder_.c_str(), FILE_LIST_DIRECTORY,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                             OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED,
-                                             nullptr));
-        const bool watched = directory_ && Listen();
-        if (!watched) directory_.Reset();
-        for (std::wstring above = ParentOf(folder_); !above.empty() && !names_; above = ParentOf(above)) {
-            names_ = WatchFolderNames(above);
-            const DWORD error = GetLastError();
-            // Only a folder that is not there sends us further up.
-            if (!names_ && error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) break;
-        }
-        ReadNow();
-        if (watched || names_) {
-            rearmDelay_ = 0;
-        } else {
-            // Nothing to wait on (a share out of reach): tried again, less
-            // and less often, only while it lasts.
-            rearmDelay_ = rearmDelay_ == 0 ? 1000 : std::min(rearmDelay_ * 2, LayoutFileWatcher::LongestRearm);
-            Schedule(Due::Rearm, rearmDelay_);
-        }
-    }
+// One change request on a folder. It is made from the user-interface thread,
+// which outlives it (a request ends with the thread that made it); the
+// buffer is the system's until the request is over, so a watch still
+// listening is freed only once it has been cancelled and has completed.
+struct LayoutFileWatcher::Watch {
+    Watch(tk::UniqueHandle folder, DWORD filter)
+        : Folder(std::move(folder)), Filter(filter), Event(CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
     bool Listen() {
-        ResetEvent(event_.Get());
-        overlapped_ = {};
-        overlapped_.hEvent = event_.Get();
-        listening_ = ReadDirectoryChangesW(directory_.Get(), changes_, sizeof changes_, FALSE,
-                                           FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE |
-                                               FILE_NOTIFY_CHANGE_LAST_WRITE,
-                                           nullptr, &overlapped_, nullptr) != FALSE;
-        return listening_;
+        if (!Event) return false;
+        ResetEvent(Event.Get());
+        Overlapped = {};
+        Overlapped.hEvent = Event.Get();
+        Listening = ReadDirectoryChangesW(Folder.Get(), Changes, sizeof Changes, FALSE, Filter, nullptr,
+                                          &Overlapped, nullptr) != FALSE;
+        return Listening;
     }
 
-    // The buffer is the system's until the request is over: cancelled and
-    // waited for before anything else may have it.
-    void StopListening() {
-        if (listening_) {
-            CancelIo(directory_.Get());
-            DWORD bytes = 0;
-            GetOverlappedResult(directory_.Get(), &overlapped_, &bytes, TRUE);
-            listening_ = false;
-        }
-        directory_.Reset();
-    }
-
-    void Changed() {
+    // The request just completed: false when it failed (the folder was
+    // removed, its share went away); `names` then stays empty. An overflow
+    // of the buffer is told as one empty name: any name may have changed.
+    bool Completed(std::vector<std::wstring>& names) {
+        Listening = false;
         DWORD bytes = 0;
-        listening_ = false;
-        if (!GetOverlappedResult(directory_.Get(), &overlapped_, &bytes, FALSE) &&
-            GetLastError() != ERROR_NOTIFY_ENUM_DIR) {
-            // The folder was removed, or its share went away.
-            Arm();
-            return;
+        if (!GetOverlappedResult(Folder.Get(), &Overlapped, &bytes, FALSE)) {
+            if (GetLastError() != ERROR_NOTIFY_ENUM_DIR) return false;
+            bytes = 0;
         }
-        // No records (more changes than the buffer holds): any may be ours.
-        bool ours = bytes == 0;
-        for (DWORD offset = 0; !ours && bytes > 0 && offset + sizeof(FILE_NOTIFY_INFORMATION) <= bytes;) {
-            const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(changes_ + offset);
-            const int length = static_cast<int>(record->FileNameLength / sizeof(wchar_t));
-            ours = CompareStringOrdinal(record->FileName, length, name_.c_str(), static_cast<int>(name_.size()),
-                                        TRUE) == CSTR_EQUAL;
+        if (bytes == 0) names.emplace_back();
+        for (DWORD offset = 0; bytes > 0 && offset + sizeof(FILE_NOTIFY_INFORMATION) <= bytes;) {
+            const auto* record = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(Changes + offset);
+            const size_t length = std::min<size_t>(record->FileNameLength, bytes - offset - offsetof(FILE_NOTIFY_INFORMATION, FileName));
+            names.emplace_back(record->FileName, length / sizeof(wchar_t));
             if (record->NextEntryOffset == 0) break;
             offset += record->NextEntryOffset;
         }
-        if (!Listen()) {
-            Arm();
-            return;
-        }
-        // Read once the save has settled; sooner than a retry that is due.
-        if (ours) Schedule(Due::Read, LayoutFileWatcher::SettleTime);
+        return true;
     }
 
-    void ReadNow() {
-        LayoutReading reading = reader_.Read(path_);
-        if (reading.ReadAgain) {
-            retryDelay_ = retryDelay_ == 0 ? 250 : std::min(retryDelay_ * 2, LayoutFileWatcher::LongestRetry);
-            Schedule(Due::Read, retryDelay_);
-        } else {
-            retryDelay_ = 0;
-        }
-        if (!reading.Layout && reading.Balloon.empty()) return;
-        // No reading once a stop is asked for: the window may be going.
-        if (WaitForSingleObject(stop_.Get(), 0) == WAIT_OBJECT_0) return;
-        auto owned = std::make_unique<LayoutReading>(std::move(reading));
-        if (PostMessageW(window_, message_, cookie_, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
+    // Cancels a request still running and waits up to `bound` for it to end;
+    // false if it did not (the watch must then never be freed).
+    bool End(DWORD bound) {
+        if (!Listening) return true;
+        CancelIoEx(Folder.Get(), &Overlapped);
+        if (WaitForSingleObject(Event.Get(), bound) != WAIT_OBJECT_0) return false;
+        Listening = false;
+        return true;
     }
 
-    void Schedule(Due due, DWORD milliseconds) {
-        const LARGE_INTEGER when = After(milliseconds);
-        if (SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) due_ = due;
-    }
-
-    LayoutFileWatcher::Shared* shared_;
-    tk::UniqueHandle stop_;
-    LayoutFileReader reader_;
-    std::wstring path_, folder_, name_;
-    HWND window_;
-    UINT message_;
-    WPARAM cookie_;
-
-    tk::UniqueHandle timer_, event_, directory_;
-    UniqueChangeWatch names_;
-    OVERLAPPED overlapped_ = {};
-    bool listening_ = false;
-    alignas(DWORD) BYTE changes_[16 * 1024];
-    Due due_ = Due::Nothing;
-    DWORD retryDelay_ = 0, rearmDelay_ = 0;
+    tk::UniqueHandle Folder;
+    DWORD Filter;
+    tk::UniqueHandle Event;
+    OVERLAPPED Overlapped = {};
+    bool Listening = false;
+    alignas(DWORD) BYTE Changes[16 * 1024];
 };
 
-}  // namespace
+// One piece of work for a short-lived thread, and what it brings back. The
+// watcher and the thread both hold it; the last of them frees it, so a thread
+// that a stop gave up waiting for frees what is its own when it ends.
+struct LayoutFileWatcher::Job {
+    Job(bool arm, std::wstring path, std::wstring folder, LayoutFileReader reader)
+        : Arm(arm), Path(std::move(path)), Folder(std::move(folder)), Reader(std::move(reader)) {
+        ++g_threadsAlive;
+    }
+    ~Job() { --g_threadsAlive; }
+
+    void Release() {
+        if (--Holders == 0) delete this;
+    }
+
+    static DWORD WINAPI Run(void* parameter) {
+        auto* job = static_cast<Job*>(parameter);
+        try {
+            job->Work();
+        } catch (...) {
+            // Out of memory: the layout in force stays, and nothing is watched
+            // until the next try.
+        }
+        job->Release();
+        return 0;
+    }
+
+    // The watches it replaces end here, off the user-interface thread; then,
+    // when arming, the folder and the nearest existing folder above it are
+    // opened (slow on a share out of reach); then the file is read.
+    void Work() {
+        for (auto& watch : Retired) {
+            if (!watch->End(INFINITE)) watch.release();
+        }
+        Retired.clear();
+        if (Arm) {
+            FolderHandle = OpenFolder(Folder);
+            std::wstring child = LeafOf(Folder);
+            for (std::wstring above = ParentOf(Folder); !above.empty(); above = ParentOf(above)) {
+                AboveHandle = OpenFolder(above);
+                const DWORD error = GetLastError();
+                if (AboveHandle) {
+                    AboveChild = child;
+                    break;
+                }
+                // Only a folder that is not there sends us further up.
+                if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) break;
+                child = LeafOf(above);
+            }
+        }
+        Reading = Reader.Read(Path);
+        Done = true;
+    }
+
+    const bool Arm;
+    const std::wstring Path, Folder;
+    LayoutFileReader Reader;
+    std::vector<std::unique_ptr<Watch>> Retired;
+    tk::UniqueHandle FolderHandle, AboveHandle;
+    std::wstring AboveChild;
+    LayoutReading Reading;
+    bool Done = false;
+    std::atomic<int> Holders{2};
+};
+
+LayoutFileWatcher::LayoutFileWatcher() = default;
+LayoutFileWatcher::~LayoutFileWatcher() { Stop(); }
+
+bool LayoutFileWatcher::OnFixedDrive(const std::wstring& folder) {
+    // A drive letter's type is the system's own record: no I/O to a share.
+    if (folder.size() < 2 || folder[1] != L':') return false;  // a share, or a \\?\ path
+    const wchar_t root[] = {folder[0], L':', L'\\', 0};
+    return GetDriveTypeW(root) == DRIVE_FIXED;
+}
+
+int LayoutFileWatcher::ThreadsAlive() { return g_threadsAlive.load(); }
 
 bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND window, UINT message) {
     Stop();
-    stop_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    HANDLE stopCopy = nullptr;
-    if (!stop_ || !DuplicateHandle(GetCurrentProcess(), stop_.Get(), GetCurrentProcess(), &stopCopy, 0, FALSE,
-                                   DUPLICATE_SAME_ACCESS)) {
-        stop_.Reset();
+    timer_.Reset(CreateWaitableTimerW(nullptr, FALSE, nullptr));
+    if (!timer_ || !tk::Application::Instance().WatchHandle(timer_.Get(), [this] { TimerDue(); })) {
+        timer_.Reset();
         return false;
     }
-    if (shared_) shared_->Release();
-    shared_ = new Shared;
+    path_ = path;
+    const size_t slash = path.find_last_of(L'\\');
+    folder_ = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+    name_ = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
+    if (folder_.size() == 2 && folder_[1] == L':') folder_ += L'\\';
+    reader_.emplace(language);
+    inPlace_ = WorksInPlace(folder_);
     window_ = window;
     message_ = message;
     // A message of this number with another value (a stray post) carries no
     // reading of ours, and its lParam is never followed.
-    cookie_ = reinterpret_cast<WPARAM>(shared_) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull);
-    auto worker = std::make_unique<Worker>(shared_, stopCopy, path, language, window, message, cookie_);
-    thread_.Reset(CreateThread(nullptr, 0, Worker::Run, worker.get(), 0, nullptr));
-    if (!thread_) {
-        stop_.Reset();
-        return false;  // the worker, freed, let go of its hold
-    }
-    worker.release();
+    cookie_ = (reinterpret_cast<WPARAM>(this) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull)) | 1;
+    due_ = Due::Nothing;
+    retryDelay_ = rearmDelay_ = 0;
+    running_ = true;
+    StartJob(true);
     return true;
 }
 
 bool LayoutFileWatcher::Stop() {
-    if (!thread_) return true;
-    SetEvent(stop_.Get());
-    DWORD waited = WaitForSingleObject(thread_.Get(), StopBound);
-    if (waited == WAIT_TIMEOUT) {
-        // Held in a call to a folder out of reach: a network open can take
-        // half a minute. Cancelled where the system allows; never waited for
-        // without a bound.
-        CancelSynchronousIo(thread_.Get());
-        waited = WaitForSingleObject(thread_.Get(), StopBound);
+    if (!running_) return true;
+    running_ = false;
+    tk::Application& application = tk::Application::Instance();
+    application.UnwatchHandle(timer_.Get());
+    timer_.Reset();
+    due_ = Due::Nothing;
+    armPending_ = readPending_ = false;
+    bool ended = true;
+    if (job_) {
+        application.UnwatchHandle(jobThread_.Get());
+        DWORD waited = WaitForSingleObject(jobThread_.Get(), StopBound);
+        if (waited == WAIT_TIMEOUT) {
+            // Held in a call to a folder out of reach: a network open can take
+            // half a minute. Cancelled where the system allows; never waited
+            // for without a bound.
+            CancelSynchronousIo(jobThread_.Get());
+            waited = WaitForSingleObject(jobThread_.Get(), StopBound);
+        }
+        ended = waited == WAIT_OBJECT_0;
+        std::exchange(job_, nullptr)->Release();
+        jobThread_.Reset();
     }
-    thread_.Reset();
-    stop_.Reset();
+    for (auto* watch : {&folderWatch_, &aboveWatch_}) {
+        if (!*watch) continue;
+        application.UnwatchHandle((*watch)->Event.Get());
+        if (!(*watch)->End(StopBound)) watch->release();  // the system may still write its buffer
+        watch->reset();
+    }
+    reader_.reset();
     MSG queued;
     while (PeekMessageW(&queued, window_, message_, message_, PM_REMOVE)) Take(queued.wParam, queued.lParam);
-    return waited == WAIT_OBJECT_0;
+    cookie_ = 0;
+    return ended;
+}
+
+void LayoutFileWatcher::StartJob(bool arm) {
+    if (!running_) return;
+    if (job_ || !reader_) {
+        (arm ? armPending_ : readPending_) = true;
+        return;
+    }
+    auto* job = new Job(arm, path_, folder_, std::move(*reader_));
+    reader_.reset();
+    if (arm) {
+        for (auto* watch : {&folderWatch_, &aboveWatch_}) {
+            if (!*watch) continue;
+            tk::Application::Instance().UnwatchHandle((*watch)->Event.Get());
+            job->Retired.push_back(std::move(*watch));
+        }
+    }
+    if (inPlace_) {
+        Job::Run(job);  // frees nothing: the watcher still holds it
+        Finish(job);
+        return;
+    }
+    jobThread_.Reset(CreateThread(nullptr, 0, Job::Run, job, 0, nullptr));
+    if (!jobThread_ || !tk::Application::Instance().WatchHandle(jobThread_.Get(), [this] { JobDone(); })) {
+        if (jobThread_) {
+            // Watched it cannot be: waited for here, once.
+            WaitForSingleObject(jobThread_.Get(), INFINITE);
+            jobThread_.Reset();
+        } else {
+            job->Holders = 1;  // no thread will let go of it
+            for (auto& watch : job->Retired) {
+                if (!watch->End(StopBound)) watch.release();  // the system may still write its buffer
+            }
+        }
+        reader_.emplace(std::move(job->Reader));
+        job->Release();
+        // Out of threads or handles for now: tried again later.
+        Schedule(arm ? Due::Rearm : Due::Read, 1000);
+        return;
+    }
+    job_ = job;
+}
+
+void LayoutFileWatcher::JobDone() {
+    tk::Application::Instance().UnwatchHandle(jobThread_.Get());
+    jobThread_.Reset();
+    Finish(std::exchange(job_, nullptr));
+}
+
+void LayoutFileWatcher::Finish(Job* job) {
+    reader_.emplace(std::move(job->Reader));
+    const bool arm = job->Arm, done = job->Done;
+    LayoutReading reading = std::move(job->Reading);
+    if (arm) TakeWatches(*job);
+    job->Release();
+
+    if (!done) {
+        Schedule(arm ? Due::Rearm : Due::Read, 1000);
+    } else if (reading.ReadAgain) {
+        retryDelay_ = retryDelay_ == 0 ? 250 : std::min(retryDelay_ * 2, LongestRetry);
+        Schedule(Due::Read, retryDelay_);
+    } else {
+        retryDelay_ = 0;
+    }
+    if (arm && done) {
+        if (folderWatch_ || aboveWatch_) {
+            rearmDelay_ = 0;
+        } else {
+            // Nothing to wait on (a share out of reach): tried again, less
+            // and less often, only while it lasts.
+            rearmDelay_ = rearmDelay_ == 0 ? 1000 : std::min(rearmDelay_ * 2, LongestRearm);
+            Schedule(Due::Rearm, rearmDelay_);
+        }
+    }
+    Post(std::move(reading));
+
+    if (std::exchange(armPending_, false)) {
+        readPending_ = false;  // an arm reads too
+        StartJob(true);
+    } else if (std::exchange(readPending_, false)) {
+        StartJob(false);
+    }
+}
+
+void LayoutFileWatcher::TakeWatches(Job& job) {
+    auto take = [](tk::UniqueHandle& folder, DWORD filter, std::unique_ptr<Watch>& watch, auto changed) {
+        if (!folder) return;
+        auto made = std::make_unique<Watch>(std::move(folder), filter);
+        if (made->Listen() && tk::Application::Instance().WatchHandle(made->Event.Get(), changed)) {
+            watch = std::move(made);
+        } else if (!made->End(INFINITE)) {
+            made.release();  // still the system's: never freed
+        }
+    };
+    take(job.FolderHandle, FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_SIZE | FILE_NOTIFY_CHANGE_LAST_WRITE,
+         folderWatch_, [this] { FolderChanged(); });
+    take(job.AboveHandle, FILE_NOTIFY_CHANGE_DIR_NAME, aboveWatch_, [this] { AboveChanged(); });
+    aboveChild_ = job.AboveChild;
+}
+
+void LayoutFileWatcher::Unwatch(const Watch& watch) {
+    tk::Application::Instance().UnwatchHandle(watch.Event.Get());
+}
+
+void LayoutFileWatcher::FolderChanged() {
+    std::vector<std::wstring> names;
+    if (!folderWatch_->Completed(names) || !folderWatch_->Listen()) {
+        Unwatch(*folderWatch_);  // its event stays set until the watch is made again
+        StartJob(true);
+        return;
+    }
+    const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
+        return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), name_.c_str(),
+                                                    static_cast<int>(name_.size()), TRUE) == CSTR_EQUAL;
+    });
+    // Read once the save has settled; sooner than a retry that is due.
+    if (ours) Schedule(Due::Read, SettleTime);
+}
+
+void LayoutFileWatcher::AboveChanged() {
+    std::vector<std::wstring> names;
+    const bool completed = aboveWatch_->Completed(names);
+    // A folder came or went on the way to ours: ours may be there now, or
+    // gone, or another one by its name. Folders beside it change nothing.
+    const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
+        return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), aboveChild_.c_str(),
+                                                    static_cast<int>(aboveChild_.size()), TRUE) == CSTR_EQUAL;
+    });
+    if (!completed || ours || !aboveWatch_->Listen()) {
+        Unwatch(*aboveWatch_);
+        StartJob(true);
+    }
+}
+
+void LayoutFileWatcher::TimerDue() {
+    const Due due = std::exchange(due_, Due::Nothing);
+    if (due != Due::Nothing) StartJob(due == Due::Rearm);
+}
+
+void LayoutFileWatcher::Schedule(Due due, DWORD milliseconds) {
+    const LARGE_INTEGER when = After(milliseconds);
+    if (SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) due_ = due;
+}
+
+void LayoutFileWatcher::Post(LayoutReading reading) {
+    if (!reading.Layout && reading.Balloon.empty()) return;
+    auto owned = std::make_unique<LayoutReading>(std::move(reading));
+    if (PostMessageW(window_, message_, cookie_, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
 }
 
 std::unique_ptr<LayoutReading> LayoutFileWatcher::Take(WPARAM wParam, LPARAM lParam) const {
-    if (!shared_ || wParam != cookie_ || lParam == 0) return nullptr;
+    if (cookie_ == 0 || wParam != cookie_ || lParam == 0) return nullptr;
     return std::unique_ptr<LayoutReading>(reinterpret_cast<LayoutReading*>(lParam));
 }
 
 LayoutFileWatcher::State LayoutFileWatcher::CurrentState() const {
-    return shared_ ? shared_->State.load() : State::Stopped;
+    if (!running_) return State::Stopped;
+    if (job_) return State::Working;
+    return due_ == Due::Nothing ? State::Waiting : State::WaitingToRead;
 }
 
 }  // namespace marksmith

@@ -1,26 +1,31 @@
-// The layout file's own thread: it waits for the settings folder to change,
-// reads layout.txt when a change names it, and posts what it read to a
-// window of the user-interface thread, which only takes it. Nothing is
-// polled: while nothing happens the thread waits without a time-out.
+// layout.txt watched without a thread of its own: the user-interface
+// thread's message loop waits on the folder's change requests and on a timer
+// beside its messages. Opening the folder and reading the file take
+// microseconds on a fixed drive of this machine and are done in place; where
+// they may block (a share out of reach, a removable drive), a short-lived
+// thread does them and ends. Under Wine every thread, even one that has
+// ended, keeps about a megabyte resident for the rest of the run. The
+// readings come to a window of the user-interface thread as messages.
+// Nothing is polled: while nothing happens, nothing runs.
 #pragma once
 
 #include "LayoutFile.h"
 
 #include "toolkit/Handle.h"
 
-#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace marksmith {
 
 class LayoutFileWatcher {
 public:
-    // What the thread does now, for those who want to see that it rests.
+    // What the watcher does now, for those who want to see that it rests.
     enum class State {
         Stopped,
-        Working,
-        Waiting,         // for a change, a stop, and nothing else: no timer runs
+        Working,         // a short-lived thread opens folders or reads the file
+        Waiting,         // for a change, and nothing else: no timer runs
         WaitingToRead,   // its timer runs: a read after a change settles, or again after a failure
     };
 
@@ -31,51 +36,76 @@ public:
     // A folder that can be neither watched nor found is tried again after
     // 1 s, then twice as long each time, up to a minute.
     inline static DWORD LongestRearm = 60000;
-    // How long Stop waits for the thread before it cancels a blocked call,
-    // and after that.
+    // Whether the work for the folder is done on the user-interface thread:
+    // yes on a fixed drive of this machine. Replaceable by tests.
+    static bool OnFixedDrive(const std::wstring& folder);
+    inline static bool (*WorksInPlace)(const std::wstring& folder) = OnFixedDrive;
+
+    // How long Stop waits for a thread at work before it cancels a blocked
+    // call, and after that.
     inline static DWORD StopBound = 1500;
 
-    LayoutFileWatcher() = default;
-    ~LayoutFileWatcher() {
-        Stop();
-        if (shared_) shared_->Release();
-    }
+    LayoutFileWatcher();
+    ~LayoutFileWatcher();
     LayoutFileWatcher(const LayoutFileWatcher&) = delete;
     LayoutFileWatcher& operator=(const LayoutFileWatcher&) = delete;
 
-    // Starts the thread on the file at `path`; its readings, texts in
-    // `language`, come to `window` as `message`. The first reading follows
-    // at once. False if no thread could be started.
+    // Watches the file at `path` from this thread's message loop (see
+    // tk::Application::WatchHandle); its readings, texts in `language`, come
+    // to `window` as `message`. The first reading follows at once. False if
+    // nothing could be started.
     bool Start(const std::wstring& path, Language language, HWND window, UINT message);
-    // Ends the thread, waiting for it a bounded time; readings still queued
-    // for the window are freed. False when the thread did not end in time
-    // (held in a call to a folder out of reach): it then ends on its own
-    // and frees what it holds.
+    // Ends the watch, waiting a bounded time for a thread at work; readings
+    // still queued for the window are freed. False when that thread did not
+    // end in time (held in a call to a folder out of reach): it then ends on
+    // its own and frees what it holds.
     bool Stop();
-    bool Running() const { return static_cast<bool>(thread_); }
+    bool Running() const { return running_; }
 
     // The reading a message carries, owned from now on; null for a message
     // this watcher did not post.
     std::unique_ptr<LayoutReading> Take(WPARAM wParam, LPARAM lParam) const;
 
     State CurrentState() const;
+    // The short-lived threads of all watchers that have not ended yet,
+    // those a stop gave up waiting for among them.
+    static int ThreadsAlive();
 
-    // What the watcher and its thread both hold: the last of them frees it.
-    struct Shared {
-        std::atomic<State> State{State::Working};
-        std::atomic<int> Holders{2};
-        void Release() {
-            if (--Holders == 0) delete this;
-        }
-    };
+    struct Watch;
+    struct Job;
 
 private:
-    tk::UniqueHandle thread_;
-    tk::UniqueHandle stop_;
-    Shared* shared_ = nullptr;
+    enum class Due { Nothing, Read, Rearm };
+
+    void StartJob(bool arm);
+    void JobDone();
+    void Finish(Job* job);
+    void TakeWatches(Job& job);
+    void FolderChanged();
+    void AboveChanged();
+    void TimerDue();
+    void Schedule(Due due, DWORD milliseconds);
+    void Post(LayoutReading reading);
+    void Unwatch(const Watch& watch);
+
+    std::wstring path_, folder_, name_;
+    std::optional<LayoutFileReader> reader_;  // empty while a job holds it
     HWND window_ = nullptr;
     UINT message_ = 0;
     WPARAM cookie_ = 0;
+    bool running_ = false;
+    bool inPlace_ = false;
+
+    tk::UniqueHandle timer_;
+    Due due_ = Due::Nothing;
+    DWORD retryDelay_ = 0, rearmDelay_ = 0;
+    std::unique_ptr<Watch> folderWatch_;  // our folder: names, sizes, write times
+    std::unique_ptr<Watch> aboveWatch_;   // the nearest folder above that exists: folder names
+    std::wstring aboveChild_;             // the name there that leads to ours
+
+    Job* job_ = nullptr;
+    tk::UniqueHandle jobThread_;
+    bool armPending_ = false, readPending_ = false;
 };
 
 }  // namespace marksmith

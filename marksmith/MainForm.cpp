@@ -197,6 +197,8 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     HookEventTime = reinterpret_cast<HookEventTimeEntry>(
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "HookEventTime")));
     RenewHookAsync = entry("RenewHookAsync");
+    OfferLayoutAltGr = tk::ProcAddress<OfferLayoutAltGrEntry>(HookDllHandle.Get(), "OfferLayoutAltGr");
+    for (const auto& [layout, altGr] : layoutAltGrs_) OfferToLibrary(layout, altGr);
 }
 
 void TfrmMain::UnloadHookDll() {
@@ -205,6 +207,7 @@ void TfrmMain::UnloadHookDll() {
     // into unmapped code then.
     Watcher.Stop();
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = RenewHookAsync = nullptr;
+    OfferLayoutAltGr = nullptr;
     SetLayoutKeys = nullptr;
     SetLayoutAltGr = nullptr;
     SetSettingsFolder = nullptr;
@@ -290,8 +293,16 @@ LayoutTable TfrmMain::LeftToLayoutNow() {
         // Windows a dead key cleared after each.
         layoutAltGrs_.emplace_back(layoutInUse_, KeyboardLayoutCalls.Probe(layoutInUse_));
         altGr = &layoutAltGrs_.back().second;
+        OfferToLibrary(layoutInUse_, *altGr);
     }
     return LeftToLayout(Settings.KeepLayoutAltGr, Settings.MainKey, *altGr, NamedKeysInForce());
+}
+
+void TfrmMain::OfferToLibrary(HKL layout, const LayoutAltGr& altGr) const {
+    if (!OfferLayoutAltGr) return;
+    const unsigned long long words[4] = {altGr.ByScanCode[0][0], altGr.ByScanCode[0][1], altGr.ByScanCode[1][0],
+                                         altGr.ByScanCode[1][1]};
+    OfferLayoutAltGr(layout, words);
 }
 
 void TfrmMain::PublishLayout() {

@@ -160,10 +160,13 @@ private:
     using SetSettingsFolderEntry = void(WINAPI*)(const wchar_t* folder);
     using SetMainKeyEntry = void(WINAPI*)(UINT vk);
     using HookEventTimeEntry = ULONGLONG(WINAPI*)();
+    using OfferLayoutAltGrEntry = void(WINAPI*)(HKL layout, const unsigned long long* byScanCode);
 
     void RunExitSequence();
     // The keys the keyboard layout in use keeps for itself, as the picture shows them.
     LayoutTable LeftToLayoutNow();
+    // Hands a layout probed here to the library, whose hook then need not.
+    void OfferToLibrary(HKL layout, const LayoutAltGr& altGr) const;
     void RegisterSessionNotifications();
 
     tk::UniqueHandle ReceptorHandle;
@@ -185,6 +188,8 @@ private:
     // Optional too: without both the hook is not watched.
     HookEventTimeEntry HookEventTime = nullptr;
     Entry RenewHookAsync = nullptr;
+    // Optional: without it the hook probes each layout itself.
+    OfferLayoutAltGrEntry OfferLayoutAltGr = nullptr;
     LayoutFileWatcher layoutWatcher_;
     bool startBalloonUp_ = false;
     std::wstring heldLayoutBalloon_;

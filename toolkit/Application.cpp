@@ -124,10 +124,64 @@ void Application::ProcessMessage(MSG& message) {
     DispatchMessageW(&message);
 }
 
+bool Application::WatchHandle(HANDLE handle, std::function<void()> signalled) {
+    UnwatchHandle(handle);
+    if (!handle || watched_.size() >= MAXIMUM_WAIT_OBJECTS - 1) return false;
+    watched_.emplace_back(handle, std::move(signalled));
+    return true;
+}
+
+void Application::UnwatchHandle(HANDLE handle) {
+    std::erase_if(watched_, [&](const auto& entry) { return entry.first == handle; });
+}
+
+bool Application::Wait(DWORD milliseconds) {
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS];
+    const DWORD count = WatchedHandles(handles);
+    const DWORD result = MsgWaitForMultipleObjectsEx(count, handles, milliseconds, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    if (result == WAIT_OBJECT_0 + count) return true;
+    Answer(result, handles, count);
+    return false;
+}
+
+bool Application::AnswerSignalled() {
+    HANDLE handles[MAXIMUM_WAIT_OBJECTS];
+    const DWORD count = WatchedHandles(handles);
+    return count > 0 && Answer(WaitForMultipleObjects(count, handles, FALSE, 0), handles, count);
+}
+
+DWORD Application::WatchedHandles(HANDLE* handles) const {
+    const DWORD count = static_cast<DWORD>(watched_.size());
+    for (DWORD i = 0; i < count; ++i) handles[i] = watched_[i].first;
+    return count;
+}
+
+bool Application::Answer(DWORD result, const HANDLE* handles, DWORD count) {
+    if (result == WAIT_FAILED) {
+        // A handle closed while watched would fail every wait from now on:
+        // dropped, so that the loop waits again rather than spins.
+        std::erase_if(watched_, [](const auto& entry) { return WaitForSingleObject(entry.first, 0) == WAIT_FAILED; });
+        return false;
+    }
+    if (result >= WAIT_OBJECT_0 + count) return false;
+    // The action may watch or unwatch handles, this one among them.
+    const HANDLE handle = handles[result - WAIT_OBJECT_0];
+    const auto entry = std::find_if(watched_.begin(), watched_.end(), [&](const auto& e) { return e.first == handle; });
+    if (entry == watched_.end()) return false;
+    const std::function<void()> action = entry->second;
+    Guard(action);
+    return true;
+}
+
+bool Application::NextMessage(MSG& message) {
+    while (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) Wait(INFINITE);
+    return message.message != WM_QUIT;
+}
+
 int Application::Run() {
     if (ShowMainForm && mainForm_) mainForm_->Show();
     MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) ProcessMessage(message);
+    while (NextMessage(message)) ProcessMessage(message);
     return static_cast<int>(message.wParam);
 }
 

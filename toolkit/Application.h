@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tk {
@@ -47,6 +48,20 @@ public:
     // escapes it is shown in the error box and the program runs on.
     void Guard(const std::function<void()>& step) noexcept;
 
+    // Handles the loops of this thread wait on beside messages: the main
+    // loop and a modal form's. `signalled` runs on this thread each time the
+    // handle is found signalled, so it must leave the handle unsignalled or
+    // unwatch it. Up to MAXIMUM_WAIT_OBJECTS - 1 handles; false beyond.
+    bool WatchHandle(HANDLE handle, std::function<void()> signalled);
+    void UnwatchHandle(HANDLE handle);
+    // Waits up to `milliseconds` for a message or a watched handle, running
+    // the actions of the handles found signalled; true when a message waits.
+    bool Wait(DWORD milliseconds);
+    // Runs the action of one watched handle that is signalled now, if any.
+    bool AnswerSignalled();
+    // The next message, waiting for it; false for WM_QUIT, left in `message`.
+    bool NextMessage(MSG& message);
+
     // Runs the message loop until Terminate.
     int Run();
     void Terminate() { PostQuitMessage(0); }
@@ -56,10 +71,14 @@ public:
     void ProcessMessage(MSG& message);
 
 private:
+    DWORD WatchedHandles(HANDLE* handles) const;
+    bool Answer(DWORD result, const HANDLE* handles, DWORD count);
+
     std::wstring title_;
     std::wstring unknownError_ = L"Unknown error";
     Form* mainForm_ = nullptr;
     std::vector<Form*> forms_;
+    std::vector<std::pair<HANDLE, std::function<void()>>> watched_;
 };
 
 }  // namespace tk

@@ -154,7 +154,7 @@ int Form::ShowModal() {
     Show();
     MSG message;
     while (ModalResult == mrNone) {
-        if (GetMessageW(&message, nullptr, 0, 0) <= 0) {
+        if (!Application::Instance().NextMessage(message)) {
             // The program is ending: leave the quit request for the outer loop.
             PostQuitMessage(static_cast<int>(message.wParam));
             break;

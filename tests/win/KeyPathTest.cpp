@@ -3,6 +3,7 @@
 #include "core/CharTable.h"
 #include "core/KeySnare.h"
 #include "core/LayoutAltGr.h"
+#include "common/KeyboardLayout.h"
 #include "common/SettingsFile.h"
 #include "marksmith/CharMap.h"
 #include "marksmith/MainForm.h"
@@ -972,6 +973,56 @@ TEST_F(HookLibraryTest, TheLayoutFileDecidesWhatIsSwallowedAndTyped) {
     classic.BringToFront();
     EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press('Q', 0x10))), Chars(u'\u00A4'));
     EXPECT_EQ(TypeInto(classic, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+}
+
+// The main program hands each layout it probes to the library, whose hook
+// then follows it without probing on its own thread. The stand-in layout
+// keeps minus with AltGr, where Wine's own US layout keeps nothing: a probe
+// by the hook would let Marksmith take it.
+class HookLibraryOfferTest : public HookLibraryTest {
+protected:
+    void SetUp() override {
+        real_ = KeyboardLayoutCalls;
+        KeyboardLayoutCalls = {KeyboardLayoutInUse, [](HKL) {
+                                   ++g_probes;
+                                   LayoutAltGr keepsMinus;
+                                   keepsMinus.ByScanCode[0][0] = std::uint64_t{1} << 0x0C;
+                                   return keepsMinus;
+                               }};
+        g_probes = 0;
+        HookLibraryTest::SetUp();
+    }
+    void TearDown() override {
+        HookLibraryTest::TearDown();
+        KeyboardLayoutCalls = real_;
+        Settings.KeepLayoutAltGr = true;
+    }
+    KeyboardLayoutFunctions real_{};
+};
+
+TEST_F(HookLibraryOfferTest, TheHookFollowsTheLayoutTheMainProgramProbed) {
+    Settings.KeepLayoutAltGr = true;
+    form_->ApplyKeepLayoutAltGr();
+    form_->CheckKeyboardLayoutInUse();
+    ASSERT_EQ(g_probes, 1);
+
+    recorder_.TakeKeyPresses();
+    const auto kept = Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C)));
+    auto presses = recorder_.TakeKeyPresses();
+    EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 1) << "minus passes to the layout";
+    for (const Received& received : kept) EXPECT_NE(received.WParam, WPARAM{0x2014});
+
+    std::vector<INPUT> shifted = {tk::KeyInput(VK_LSHIFT, 0x2A, 0)};
+    for (const INPUT& input : Press(VK_OEM_MINUS, 0x0C)) shifted.push_back(input);
+    shifted.push_back(tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP));
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, shifted)), Chars(u'\u2013'))
+        << "Shift+minus, which the layout leaves, is Marksmith's";
+
+    // With the setting off, minus is Marksmith's again, still without a probe.
+    Settings.KeepLayoutAltGr = false;
+    form_->ApplyKeepLayoutAltGr();
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    EXPECT_EQ(g_probes, 1);
 }
 
 // The library's new export on its own: the keys handed over are swallowed,

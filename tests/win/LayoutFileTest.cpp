@@ -209,7 +209,8 @@ TEST_F(LayoutFileTest, OnlyAFileNotFoundGivesTheBuiltInLayoutBack) {
     RemoveDirectoryW(path_.c_str());
 }
 
-// The thread, posting its readings to a window of this thread.
+// The watcher, posting its readings to a window of this thread; the test's
+// pumping answers the handles it waits on, as the program's loop does.
 class LayoutWatchTest : public ::testing::Test {
 protected:
     static LRESULT CALLBACK Receive(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -237,10 +238,17 @@ protected:
         DestroyWindow(window_);
         OpenLayoutFileCall = CreateFileW;
         LayoutFileWatcher::StopBound = 1500;
+        LayoutFileWatcher::WorksInPlace = LayoutFileWatcher::OnFixedDrive;
+    }
+    // The work done on this thread, as on a fixed drive, or on short-lived
+    // threads, as on a share.
+    static void WorkInPlace(bool inPlace) {
+        LayoutFileWatcher::WorksInPlace = inPlace ? [](const std::wstring&) { return true; }
+                                                  : [](const std::wstring&) { return false; };
     }
 
     void Start(const std::wstring& path) { ASSERT_TRUE(watcher_.Start(path, Language::English, window_, kMessage)); }
-    // Waits for a reading that brings Q this character, and for the thread
+    // Waits for a reading that brings Q this character, and for the watcher
     // to rest again without a timer.
     bool WaitForQ(char32_t character) {
         return PumpUntil([&] {
@@ -257,7 +265,18 @@ protected:
     std::vector<LayoutReading> readings_;
 };
 
-TEST_F(LayoutWatchTest, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAndTheThreadRests) {
+// Each case with the work done in place and on short-lived threads.
+class LayoutWatchBothWays : public LayoutWatchTest, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        LayoutWatchTest::SetUp();
+        WorkInPlace(GetParam());
+    }
+};
+INSTANTIATE_TEST_SUITE_P(, LayoutWatchBothWays, ::testing::Values(true, false),
+                         [](const auto& info) { return info.param ? "InPlace" : "OnAThread"; });
+
+TEST_P(LayoutWatchBothWays, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAndTheWatcherRests) {
     WriteWithTime(path_, "q \xCE\xA9\n", 3);
     Start(path_);
     ASSERT_TRUE(WaitForQ(0x03A9)) << "read at start";
@@ -283,7 +302,7 @@ TEST_F(LayoutWatchTest, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAn
     EXPECT_EQ(readings_.size(), before + 1);
 }
 
-TEST_F(LayoutWatchTest, AFileHeldByItsEditorIsReadAgainOnATimerToldOnceItLastsAndReadWhenFree) {
+TEST_P(LayoutWatchBothWays, AFileHeldByItsEditorIsReadAgainOnATimerToldOnceItLastsAndReadWhenFree) {
     WriteWholeFile(path_, "q \xCE\xA9\n");
     Start(path_);
     ASSERT_TRUE(WaitForQ(0x03A9));
@@ -306,7 +325,7 @@ TEST_F(LayoutWatchTest, AFileHeldByItsEditorIsReadAgainOnATimerToldOnceItLastsAn
     EXPECT_EQ(told, 1);
 }
 
-TEST_F(LayoutWatchTest, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) {
+TEST_P(LayoutWatchBothWays, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) {
     const std::wstring folder = folder_.Path() + L"later";
     const std::wstring path = folder + L"\\layout.txt";
     Start(path);
@@ -334,11 +353,30 @@ TEST_F(LayoutWatchTest, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) {
     RemoveDirectoryW(moved.c_str());
 }
 
-// The thread ends when asked; held in a call that does
-// not return (a share out of reach), the stop still returns, and the thread
-// ends on its own later.
+TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(windows));
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(folder_.Path()));
+    for (const wchar_t* folder : {L"\\\\server\\share\\marksmith", L"\\\\?\\C:\\marksmith", L"", L"marksmith"})
+        EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(folder)) << folder;
+    // A drive letter with no drive behind it.
+    wchar_t missing[] = L"A:\\marksmith";
+    for (wchar_t letter = L'Z'; letter >= L'D'; --letter) {
+        const wchar_t root[] = {letter, L':', L'\\', 0};
+        if (GetDriveTypeW(root) == DRIVE_NO_ROOT_DIR) {
+            missing[0] = letter;
+            break;
+        }
+    }
+    EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(missing));
+}
+
+// A stop ends the watch at once; a short-lived thread held in a call that
+// does not return (a share out of reach) does not hold up the stop, and ends
+// on its own later.
 HANDLE g_release = nullptr;
-// It then finds no file: a reading the thread would post (the built-in
+// It then finds no file: a reading that would be posted (the built-in
 // layout), had the stop not been asked for.
 HANDLE WINAPI BlockedOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE) {
     WaitForSingleObject(g_release, INFINITE);
@@ -346,34 +384,46 @@ HANDLE WINAPI BlockedOpen(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, D
     return INVALID_HANDLE_VALUE;
 }
 
-TEST_F(LayoutWatchTest, TheThreadStopsCleanlyAndAStopNeverWaitsWithoutBound) {
+TEST_F(LayoutWatchTest, AStopEndsTheWatchCleanlyAndNeverWaitsWithoutBound) {
+    WorkInPlace(false);
     WriteWholeFile(path_, "q \xCE\xA9\n");
     Start(path_);
     ASSERT_TRUE(WaitForQ(0x03A9));
+    EXPECT_EQ(LayoutFileWatcher::ThreadsAlive(), 0) << "no thread while it waits";
     ASSERT_TRUE(watcher_.Stop());
     EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Stopped);
     EXPECT_FALSE(watcher_.Running());
 
-    // Started again and again: each start a thread of its own, each stop its end.
-    for (int round = 0; round < 3; ++round) {
+    // Started again and again, and stopped while at work or at rest.
+    for (int round = 0; round < 4; ++round) {
+        readings_.clear();
         Start(path_);
-        ASSERT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::Waiting; }));
+        if (round % 2) {
+            ASSERT_TRUE(WaitForQ(0x03A9));
+        }
         ASSERT_TRUE(watcher_.Stop());
         EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Stopped);
+        EXPECT_EQ(LayoutFileWatcher::ThreadsAlive(), 0);
     }
+    // A change after the stop is no one's.
+    readings_.clear();
+    WriteWholeFile(path_, "q x\n");
+    Sleep(300);
+    testing::PumpMessages();
+    EXPECT_TRUE(readings_.empty());
 
     tk::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, nullptr));
     g_release = release.Get();
     OpenLayoutFileCall = BlockedOpen;
     LayoutFileWatcher::StopBound = 200;
-    readings_.clear();
     Start(path_);
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Working);
     EXPECT_FALSE(watcher_.Stop()) << "the thread, held, is not waited for";
     EXPECT_FALSE(watcher_.Running());
+    EXPECT_EQ(LayoutFileWatcher::ThreadsAlive(), 1);
     SetEvent(release.Get());
-    EXPECT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::Stopped; }))
-        << "it ends on its own";
-    EXPECT_TRUE(readings_.empty()) << "and posts nothing after the stop";
+    EXPECT_TRUE(PumpUntil([&] { return LayoutFileWatcher::ThreadsAlive() == 0; })) << "it ends on its own";
+    EXPECT_TRUE(readings_.empty()) << "and nothing is posted after the stop";
 }
 
 // The main program with a layout file: read at start on the thread, its

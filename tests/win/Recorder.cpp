@@ -1,5 +1,6 @@
 #include "Recorder.h"
 
+#include "toolkit/Application.h"
 #include "toolkit/Input.h"
 
 #include <gtest/gtest.h>
@@ -190,6 +191,10 @@ void Recorder::Run(std::wstring title, std::wstring className, bool translate) {
 }
 
 void PumpMessages() {
+    // What the program's own loop would answer beside its messages; bounded,
+    // so that a handle left signalled shows as a failed wait, not a hang.
+    for (int answered = 0; answered < 64 && tk::Application::Instance().AnswerSignalled(); ++answered) {
+    }
     MSG message;
     while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
