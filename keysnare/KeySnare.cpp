@@ -125,12 +125,17 @@ void StoreLayoutAltGr(HKL layout, const std::uint64_t (&byScanCode)[2][2]) {
     CopyMemory(entry->ByScanCode, byScanCode, sizeof entry->ByScanCode);
 }
 
+// The layout the hook last found in use (KeyboardLayoutSeen): the main
+// program follows it from the reports without asking the system again.
+std::atomic<HKL> g_layoutSeen{nullptr};
+
 // Whether the keyboard layout in use where the user types now gives the key
 // a character with AltGr: looked up at each press, so a switch of layout
 // counts from the next key on.
 bool LayoutTakes(std::uint32_t scanCode, bool shift) {
     if (scanCode >= 128) return false;
     const HKL layout = marksmith::KeyboardLayoutInUse();
+    g_layoutSeen.store(layout, std::memory_order_relaxed);
     const std::uint64_t bit = std::uint64_t{1} << (scanCode % 64);
     int found = -1;
     std::uint64_t word = 0;
@@ -462,6 +467,11 @@ void WINAPI OfferLayoutAltGr(HKL layout, const unsigned long long* byScanCode) {
     StoreLayoutAltGr(layout, words);
     ReleaseSRWLockExclusive(&g_layoutAltGrLock);
 }
+
+// The keyboard layout in use as the hook last found it, at a press that
+// AltGr may give the layout (null: none yet). Read by the main program as
+// each report arrives, so that the picture follows a switch of layout.
+HKL WINAPI KeyboardLayoutSeen() { return g_layoutSeen.load(std::memory_order_relaxed); }
 
 // The settings folder (ending in a backslash) the main program decided on at
 // its start, so that both read the same file; null or one too long for any

@@ -198,6 +198,7 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
         reinterpret_cast<void*>(GetProcAddress(HookDllHandle.Get(), "HookEventTime")));
     RenewHookAsync = entry("RenewHookAsync");
     OfferLayoutAltGr = tk::ProcAddress<OfferLayoutAltGrEntry>(HookDllHandle.Get(), "OfferLayoutAltGr");
+    KeyboardLayoutSeen = tk::ProcAddress<KeyboardLayoutSeenEntry>(HookDllHandle.Get(), "KeyboardLayoutSeen");
     for (const auto& [layout, altGr] : layoutAltGrs_) OfferToLibrary(layout, altGr);
 }
 
@@ -208,6 +209,7 @@ void TfrmMain::UnloadHookDll() {
     Watcher.Stop();
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = RenewHookAsync = nullptr;
     OfferLayoutAltGr = nullptr;
+    KeyboardLayoutSeen = nullptr;
     SetLayoutKeys = nullptr;
     SetLayoutAltGr = nullptr;
     SetSettingsFolder = nullptr;
@@ -274,8 +276,9 @@ void TfrmMain::ApplyKeepLayoutAltGr() {
     PublishLayout();
 }
 
-void TfrmMain::CheckKeyboardLayoutInUse() {
-    const HKL layout = KeyboardLayoutCalls.InUse();
+void TfrmMain::CheckKeyboardLayoutInUse() { TakeKeyboardLayoutInUse(KeyboardLayoutCalls.InUse()); }
+
+void TfrmMain::TakeKeyboardLayoutInUse(HKL layout) {
     if (layoutInUseKnown_ && layout == layoutInUse_) return;
     layoutInUseKnown_ = true;
     layoutInUse_ = layout;
@@ -359,9 +362,19 @@ void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
         if (vk == VK_SPACE && press) SendTypographicChar(' ', shift);
         if (vk == VK_F1 && press) actShowKbd.Execute();
     }
-    // The user may have switched layouts since the last key: looked at once
-    // the character is on its way, which it does not change (the hook decided).
-    CheckKeyboardLayoutInUse();
+    // The user may have switched layouts since the last key. The hook says
+    // which layout it found, when it looked; asking the system here, as each
+    // character is on its way, would hold up its delivery under Wine. A
+    // library that cannot say is followed by asking, once the character is
+    // on its way.
+    if (!KeyboardLayoutSeen) {
+        CheckKeyboardLayoutInUse();
+    } else if (const HKL seen = KeyboardLayoutSeen(); seen && seen != layoutSeen_) {
+        // Only a new finding counts: an old one may be older than the last
+        // foreground change.
+        layoutSeen_ = seen;
+        TakeKeyboardLayoutInUse(seen);
+    }
 }
 
 LRESULT TfrmMain::WMHotKey(WPARAM wParam, LPARAM lParam) {

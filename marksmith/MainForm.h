@@ -115,6 +115,8 @@ public:
     // program's thread switches layout: called at each key report, at start,
     // and on a change of foreground or focus; nothing is polled.
     void CheckKeyboardLayoutInUse();
+    // The keyboard layout in use is now `layout`: the picture follows.
+    void TakeKeyboardLayoutInUse(HKL layout);
     // The keep-AltGr setting or the control key changed: the hook library
     // and the picture take it up.
     void ApplyKeepLayoutAltGr();
@@ -161,6 +163,7 @@ private:
     using SetMainKeyEntry = void(WINAPI*)(UINT vk);
     using HookEventTimeEntry = ULONGLONG(WINAPI*)();
     using OfferLayoutAltGrEntry = void(WINAPI*)(HKL layout, const unsigned long long* byScanCode);
+    using KeyboardLayoutSeenEntry = HKL(WINAPI*)();
 
     void RunExitSequence();
     // The keys the keyboard layout in use keeps for itself, as the picture shows them.
@@ -190,6 +193,8 @@ private:
     Entry RenewHookAsync = nullptr;
     // Optional: without it the hook probes each layout itself.
     OfferLayoutAltGrEntry OfferLayoutAltGr = nullptr;
+    // Optional: without it each report asks the system for the layout in use.
+    KeyboardLayoutSeenEntry KeyboardLayoutSeen = nullptr;
     LayoutFileWatcher layoutWatcher_;
     bool startBalloonUp_ = false;
     std::wstring heldLayoutBalloon_;
@@ -201,6 +206,7 @@ private:
     // gives with AltGr, and the keys left to it as last published.
     HKL layoutInUse_ = nullptr;
     bool layoutInUseKnown_ = false;
+    HKL layoutSeen_ = nullptr;  // as the hook last said
     std::vector<std::pair<HKL, LayoutAltGr>> layoutAltGrs_;
     LayoutTable leftToLayout_;
     bool exitSequenceRun_ = false;

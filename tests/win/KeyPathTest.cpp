@@ -981,10 +981,17 @@ TEST_F(HookLibraryTest, TheLayoutFileDecidesWhatIsSwallowedAndTyped) {
 // by the hook would let Marksmith take it.
 class HookLibraryOfferTest : public HookLibraryTest {
 protected:
+    inline static HKL g_probed = nullptr;
+    inline static int g_asked = 0;
     void SetUp() override {
         real_ = KeyboardLayoutCalls;
-        KeyboardLayoutCalls = {KeyboardLayoutInUse, [](HKL) {
+        KeyboardLayoutCalls = {[] {
+                                   ++g_asked;
+                                   return KeyboardLayoutInUse();
+                               },
+                               [](HKL layout) {
                                    ++g_probes;
+                                   g_probed = layout;
                                    LayoutAltGr keepsMinus;
                                    keepsMinus.ByScanCode[0][0] = std::uint64_t{1} << 0x0C;
                                    return keepsMinus;
@@ -1023,6 +1030,31 @@ TEST_F(HookLibraryOfferTest, TheHookFollowsTheLayoutTheMainProgramProbed) {
     form_->ApplyKeepLayoutAltGr();
     EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
     EXPECT_EQ(g_probes, 1);
+}
+
+// Each report brings the layout the hook found, and the main program asks the
+// system no more: here the main program first believes another layout in use,
+// and learns the real one from the hook's first report.
+TEST_F(HookLibraryOfferTest, AReportBringsTheLayoutTheHookFoundWithoutAskingAgain) {
+    const HKL other = reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0xF0F00407));
+    const KeyboardLayoutFunctions offer = KeyboardLayoutCalls;
+    KeyboardLayoutCalls.InUse = [] { return reinterpret_cast<HKL>(static_cast<ULONG_PTR>(0xF0F00407)); };
+    Settings.KeepLayoutAltGr = true;
+    form_->ApplyKeepLayoutAltGr();
+    form_->CheckKeyboardLayoutInUse();
+    ASSERT_EQ(g_probed, other);
+    KeyboardLayoutCalls = offer;
+    g_asked = 0;
+
+    const int probes = g_probes;
+    // The real layout was offered under no name the hook knows: it probes it
+    // itself (Wine's US layout keeps nothing), and minus is Marksmith's.
+    EXPECT_EQ(Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C))), Chars(u'\u2014'));
+    EXPECT_EQ(g_probes, probes + 1) << "the layout the hook found, probed once by the main program";
+    EXPECT_EQ(g_probed, KeyboardLayoutInUse());
+    Type(WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C)));
+    EXPECT_EQ(g_probes, probes + 1);
+    EXPECT_EQ(g_asked, 0) << "the system asked as reports came";
 }
 
 // The library's new export on its own: the keys handed over are swallowed,
