@@ -131,6 +131,18 @@ PixelBox ScaledKeyBox(const PictureKey& key, const PictureScale& s) {
             std::min(s(key.Bottom()) + line, s.Height() - line - 1)};
 }
 
+std::optional<KeyHit> HitKey(const PictureScale& scale, int x, int y) {
+    // The geometry does not depend on what the keys show.
+    static const std::vector<PictureKey> keys = PictureKeys(KeyboardContent{});
+    for (const PictureKey& key : keys) {
+        if (key.Name == 0) continue;
+        const PixelBox box = ScaledKeyBox(key, scale);
+        if (x < box.Left || x >= box.Right || y < box.Top || y >= box.Bottom) continue;
+        return KeyHit{key.Name, y < box.Top + (box.Bottom - box.Top) / 2};
+    }
+    return std::nullopt;
+}
+
 Canvas DrawKeyboard(const PictureScale& s, const KeyboardContent& content, GlyphRasteriser& glyphs) {
     const int width = s.Width(), height = s.Height(), line = s.Line();
     Canvas canvas(width, height, colours::kWhite);

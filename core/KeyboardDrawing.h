@@ -9,6 +9,7 @@
 #include "KeyboardPicture.h"
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -53,6 +54,18 @@ struct PixelBox {
     int Left, Top, Right, Bottom;
 };
 PixelBox ScaledKeyBox(const PictureKey& key, const PictureScale& scale);
+
+// The key of the picture under a point of the picture drawn at the scale,
+// and which half: the upper half shows the key's character with Shift, the
+// lower half the one without. Only keys with a name (those that can carry
+// characters) are hit; the border two neighbours share belongs to the left
+// or upper one. Worked out from the same boxes the drawing fills.
+struct KeyHit {
+    char Key;  // the one-character key name, ' ' for the space bar
+    bool UpperHalf;
+    bool operator==(const KeyHit&) const = default;
+};
+std::optional<KeyHit> HitKey(const PictureScale& scale, int x, int y);
 
 // Rendered text: pieces of coverage (0 none to 255 full ink, as the font
 // engine gives it), each placed relative to the pen's start on the baseline,

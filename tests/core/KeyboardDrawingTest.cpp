@@ -565,5 +565,38 @@ TEST(KeyboardDrawing, ALegendTooLongForItsKeyIsMadeSmallerThenCut) {
               1);
 }
 
+// Every key with a name is hit on both halves at each scale, exactly where the
+// drawing fills its box; keys without a name, the gaps between rows and the
+// frame are no key.
+TEST(HitKey, EveryNamedKeyAndHalfIsFoundWhereItIsDrawn) {
+    for (const int dpi : {96, 120, 144, 192}) {
+        SCOPED_TRACE(dpi);
+        const PictureScale scale(dpi);
+        for (const PictureKey& key : PictureKeys()) {
+            const PixelBox box = ScaledKeyBox(key, scale);
+            const int middleX = (box.Left + box.Right) / 2;
+            const int middleY = box.Top + (box.Bottom - box.Top) / 2;
+            if (key.Name == 0) {
+                EXPECT_FALSE(HitKey(scale, middleX, middleY)) << "a key without a name, at " << key.Left;
+                continue;
+            }
+            SCOPED_TRACE(std::string(1, key.Name));
+            EXPECT_EQ(HitKey(scale, middleX, box.Top + scale.Line() + 1), (KeyHit{key.Name, true}));
+            EXPECT_EQ(HitKey(scale, middleX, middleY - 1), (KeyHit{key.Name, true}));
+            EXPECT_EQ(HitKey(scale, middleX, middleY), (KeyHit{key.Name, false}));
+            EXPECT_EQ(HitKey(scale, middleX, box.Bottom - 1), (KeyHit{key.Name, false}));
+            // The box's last column is its own (or its right neighbour's shared border, which is its too).
+            EXPECT_EQ(HitKey(scale, box.Right - 1, middleY)->Key, key.Name);
+            if (key.Row < 4) {
+                EXPECT_FALSE(HitKey(scale, middleX, box.Bottom)) << "the gap below the row";
+            }
+        }
+        EXPECT_FALSE(HitKey(scale, 0, 0)) << "the frame";
+        EXPECT_FALSE(HitKey(scale, scale.Width() - 1, scale.Height() - 1));
+        EXPECT_FALSE(HitKey(scale, -1, scale(60)));
+        EXPECT_FALSE(HitKey(scale, INT_MIN, INT_MAX));
+    }
+}
+
 }  // namespace
 }  // namespace marksmith
