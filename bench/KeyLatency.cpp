@@ -8,7 +8,10 @@
 // edit box. For the main program, control key + Q as well: first its
 // built-in character (U+00A4), then, with a layout.txt in the settings
 // folder that gives Q U+03A9, the file's character on the same key, and
-// the time from a save of the file to its new character typed.
+// the time from a save of the file to its new character typed. Last, with
+// the hint program started beside it, a click on the minus key of the
+// hint's picture, timed from the button's release until the em dash
+// arrives.
 //
 //   key_latency marksmith PATH\marksmith.exe [rounds] [bursts]
 //   key_latency floor PATH\minimal_hook.exe [rounds] [bursts]
@@ -22,6 +25,7 @@
 // Prints one line per sample, "FIGURE MICROSECONDS", and "lost FIGURE COUNT"
 // for samples whose character did not arrive (or arrived wrong) in time.
 #include "bench/Launch.h"
+#include "core/KeyboardDrawing.h"
 #include "tests/e2e/ReceptorProbe.h"
 #include "toolkit/Input.h"
 
@@ -293,6 +297,67 @@ void LayoutFileRounds(int rounds) {
     QTypes(0x00A4);
 }
 
+INPUT MouseButton(DWORD flags) {
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    return input;
+}
+
+// The hint program beside the main program: a click on its minus key, the
+// lower half (the character without Shift), timed from the release. The
+// pointer leaves the picture between clicks, so no key tip comes up.
+void ClickRounds(const std::wstring& marksmithPath, int rounds) {
+    const std::wstring crib = marksmithPath.substr(0, marksmithPath.find_last_of(L'\\') + 1) + L"crib.en.exe";
+    PROCESS_INFORMATION process = {};
+    if (!bench::Launch(crib, L"", process)) {
+        std::fprintf(stderr, "cannot start %ls\n", crib.c_str());
+        return;
+    }
+    HWND hint = nullptr;
+    for (int waited = 0; waited < 200 && !(hint && IsWindowVisible(hint)); ++waited) {
+        Sleep(50);
+        hint = FindWindowW(L"TfrmCrib", nullptr);
+    }
+    if (hint && IsWindowVisible(hint)) {
+        using DpiFunction = UINT(WINAPI*)(HWND);
+        const auto dpiOf = reinterpret_cast<DpiFunction>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+        const marksmith::PictureScale scale(dpiOf ? static_cast<int>(dpiOf(hint)) : 96);
+        POINT point = {};
+        for (const marksmith::PictureKey& key : marksmith::PictureKeys()) {
+            if (key.Name != '-') continue;
+            const marksmith::PixelBox box = marksmith::ScaledKeyBox(key, scale);
+            point = {(box.Left + box.Right) / 2, box.Top + (box.Bottom - box.Top) * 3 / 4};
+        }
+        ClientToScreen(hint, &point);
+        RECT away = {};
+        GetWindowRect(GetParent(g_edit), &away);
+        const std::vector<INPUT> release = {MouseButton(MOUSEEVENTF_LEFTUP)};
+        for (int round = 0; round < rounds; ++round) {
+            if (round % 20 == 0) ClearEdit();
+            SetCursorPos(point.x, point.y);
+            const INPUT press = MouseButton(MOUSEEVENTF_LEFTDOWN);
+            SendInput(1, const_cast<INPUT*>(&press), sizeof(INPUT));
+            Sleep(20);  // the press drawn, as a hand's click takes a moment
+            Record("click-minus", Measure(release, 0x2014));
+            SetCursorPos(away.left + 5, away.top + 5);
+            Sleep(5);
+        }
+    } else {
+        std::fputs("the hint's window did not show\n", stderr);
+    }
+    PROCESS_INFORMATION closer = {};
+    if (bench::Launch(crib, L" /closeall", closer)) {
+        WaitForSingleObject(closer.hProcess, 10000);
+        CloseHandle(closer.hProcess);
+        CloseHandle(closer.hThread);
+    }
+    if (WaitForSingleObject(process.hProcess, 10000) != WAIT_OBJECT_0) TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hProcess);
+    CloseHandle(process.hThread);
+}
+
 int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
     Target target;
     const std::vector<INPUT> plain = {tk::KeyInput('X', 0x2D, 0), tk::KeyInput('X', 0x2D, KEYEVENTF_KEYUP)};
@@ -338,6 +403,7 @@ int Latency(bool marksmith, const std::wstring& path, int rounds, int bursts) {
         Sleep(5);
     }
     if (marksmith) LayoutFileRounds(rounds);
+    if (marksmith) ClickRounds(path, rounds);
     for (int burst = 0; burst < bursts; ++burst) {
         Record("burst", MeasureBurst());
         Sleep(50);

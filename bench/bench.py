@@ -227,6 +227,9 @@ def latency(table, rounds, bursts):
     for key, what in (("q-builtin", "Latency: AltGr + Q → ¤ (U+00A4), built-in layout"),
                       ("q-file", "Latency: AltGr + Q → Ω (U+03A9) from layout.txt")):
         table.add(what, marksmith.get(key, []), "µs", lost=lost["marksmith"].get(key, 0))
+    table.add("Latency: a click on the hint's minus key → — (U+2014), from the release",
+              marksmith.get("click-minus", []), "µs", beside="AltGr + minus",
+              beside_values=marksmith.get("minus", []), lost=lost["marksmith"].get("click-minus", 0))
     table.add("Layout file: save → its new character typed (AltGr + Q)", marksmith.get("layout-save", []), "ms",
               scale=1000, beside="goal", beside_figure=2000, lost=lost["marksmith"].get("layout-save", 0))
     table.add("Latency: burst of 1,000 × AltGr + minus, until all arrived", marksmith.get("burst", []), "ms",
