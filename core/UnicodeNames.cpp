@@ -32,7 +32,9 @@ std::uint32_t U32(Bytes bytes, std::uint64_t at) {
            static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
 }
 
-std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) { return (a + b - 1) / b; }
+std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
+    return (a + b - 1) / b;
+}
 
 // The word indices of a name's encoding, each below wordCount; false when a
 // two-byte index is cut short or names no word.
@@ -73,7 +75,9 @@ struct Run {
     std::uint32_t Index;
 };
 
-Run RunAt(Bytes runs, std::size_t i) { return {U32(runs, i * 8), U32(runs, i * 8 + 4)}; }
+Run RunAt(Bytes runs, std::size_t i) {
+    return {U32(runs, i * 8), U32(runs, i * 8 + 4)};
+}
 
 std::uint32_t RunEnd(Bytes runs, const UnicodeNamesHeader& header, std::size_t i) {
     return i + 1 < header.RunCount ? RunAt(runs, i + 1).Index : header.NameCount;
@@ -111,8 +115,12 @@ std::optional<std::uint32_t> NameIndexOf(Bytes runs, const UnicodeNamesHeader& h
     return run.Index + (ch - run.First);
 }
 
-std::uint32_t NamesSize(const UnicodeNamesHeader& header) { return header.GroupsOffset - header.NamesOffset; }
-std::uint32_t TextSize(const UnicodeNamesHeader& header) { return header.FileSize - header.TextOffset; }
+std::uint32_t NamesSize(const UnicodeNamesHeader& header) {
+    return header.GroupsOffset - header.NamesOffset;
+}
+std::uint32_t TextSize(const UnicodeNamesHeader& header) {
+    return header.FileSize - header.TextOffset;
+}
 
 // Offsets ascending strictly from 0, each inside a section of `size` bytes.
 bool OffsetsAreValid(Bytes offsets, std::uint32_t count, std::uint32_t size) {
@@ -150,11 +158,14 @@ bool GroupLengthsMatch(Bytes lengths, std::uint32_t textBytes) {
 
 // Unicode's names use capital letters, digits, hyphens and spaces only.
 bool IsWordText(Bytes text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-'; });
+    return std::all_of(text.begin(), text.end(), [](std::uint8_t c) {
+        return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    });
 }
 
-Bytes Section(Bytes file, std::uint32_t begin, std::uint32_t end) { return file.subspan(begin, end - begin); }
+Bytes Section(Bytes file, std::uint32_t begin, std::uint32_t end) {
+    return file.subspan(begin, end - begin);
+}
 
 }  // namespace
 
@@ -179,7 +190,8 @@ std::uint32_t UnicodeNamesHeader::GroupCount() const {
 std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kUnicodeNamesHeaderSize) return std::nullopt;
     if (std::memcmp(bytes.data(), kUnicodeNamesMagic, sizeof kUnicodeNamesMagic) != 0) return std::nullopt;
-    if (U32(bytes, 8) != kUnicodeNamesVersion || U32(bytes, 56) != 0 || U32(bytes, 60) != 0) return std::nullopt;
+    if (U32(bytes, 8) != kUnicodeNamesVersion || U32(bytes, 56) != 0 || U32(bytes, 60) != 0)
+        return std::nullopt;
     UnicodeNamesHeader header;
     header.FileSize = U32(bytes, 12);
     header.Checksum = U32(bytes, 16);
@@ -212,7 +224,8 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
 }
 
 std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> bytes) {
-    if (bytes.size() < kUnicodeNamesHeaderSize || bytes.size() > kMaxUnicodeNamesFileSize) return std::nullopt;
+    if (bytes.size() < kUnicodeNamesHeaderSize || bytes.size() > kMaxUnicodeNamesFileSize)
+        return std::nullopt;
     const std::optional<UnicodeNamesHeader> parsed = ParseUnicodeNamesHeader(bytes);
     if (!parsed || parsed->FileSize != bytes.size()) return std::nullopt;
     const UnicodeNamesHeader& header = *parsed;
@@ -242,8 +255,9 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
         const bool sound = ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
                                      [&](std::size_t, Bytes encoding) {
                                          std::size_t length = 0;
-                                         ForEachWord(encoding, header.WordCount,
-                                                     [&](std::uint32_t word) { length += lengths[word] + 1; });
+                                         ForEachWord(encoding, header.WordCount, [&](std::uint32_t word) {
+                                             length += lengths[word] + 1;
+                                         });
                                          return length - 1 <= kMaxNameLength;
                                      });
         if (!sound) return std::nullopt;
@@ -340,13 +354,19 @@ bool UnicodeNamesCollector::Add(std::span<const std::uint8_t> bytes) {
 
 void UnicodeNamesCollector::Take(std::span<const std::uint8_t> bytes) {
     const std::uint64_t begin = position_, end = position_ + bytes.size();
-    if (end > kChecksumEnd) crc_.Add(bytes.subspan(static_cast<std::size_t>(std::max(begin, std::uint64_t{kChecksumEnd}) - begin)));
-    for (Kept& kept : kept_) {
+    if (end > kChecksumEnd)
+        crc_.Add(
+            bytes.subspan(static_cast<std::size_t>(std::max(begin, std::uint64_t{kChecksumEnd}) - begin)));
+    // The stretches kept lie in the order of the file, apart: those behind are done with.
+    for (; nextKept_ < kept_.size(); ++nextKept_) {
+        Kept& kept = kept_[nextKept_];
+        const std::uint64_t keptEnd = std::uint64_t{kept.Offset} + kept.Bytes.size();
         const std::uint64_t from = std::max<std::uint64_t>(begin, kept.Offset);
-        const std::uint64_t to = std::min<std::uint64_t>(end, std::uint64_t{kept.Offset} + kept.Bytes.size());
+        const std::uint64_t to = std::min<std::uint64_t>(end, keptEnd);
         if (from < to)
             std::memcpy(kept.Bytes.data() + (from - kept.Offset), bytes.data() + (from - begin),
                         static_cast<std::size_t>(to - from));
+        if (keptEnd > end) break;
     }
     position_ = end;
 }
@@ -393,6 +413,7 @@ void UnicodeNamesCollector::EndStage() {
         case Stage::Failed:
             return;
     }
+    nextKept_ = 0;
     if (!sound) {
         stage_ = Stage::Failed;
         kept_.clear();
@@ -424,15 +445,22 @@ bool UnicodeNamesCollector::StartNames() {
 
 bool UnicodeNamesCollector::StartGroups() {
     encodings_.assign(wanted_.size(), {});
+    // The wanted characters by their names' indices, so each name finds its askers at once.
+    std::vector<std::pair<std::uint32_t, std::size_t>> askers;
+    for (std::size_t w = 0; w < wanted_.size(); ++w)
+        if (indices_[w]) askers.emplace_back(*indices_[w], w);
+    std::sort(askers.begin(), askers.end());
     for (const Kept& block : kept_) {
-        const bool sound = ScanBlock(block.Bytes, NamesInBlock(header_, block.Id), header_.WordCount,
-                                     [&](std::size_t i, Bytes encoding) {
-                                         const std::uint64_t index = std::uint64_t{block.Id} * kNamesPerBlock + i;
-                                         for (std::size_t w = 0; w < wanted_.size(); ++w)
-                                             if (indices_[w] == index)
-                                                 encodings_[w].assign(encoding.begin(), encoding.end());
-                                         return true;
-                                     });
+        const bool sound =
+            ScanBlock(block.Bytes, NamesInBlock(header_, block.Id), header_.WordCount,
+                      [&](std::size_t i, Bytes encoding) {
+                          const auto index = static_cast<std::uint32_t>(block.Id * kNamesPerBlock + i);
+                          auto asker = std::lower_bound(askers.begin(), askers.end(),
+                                                        std::pair<std::uint32_t, std::size_t>(index, 0));
+                          for (; asker != askers.end() && asker->first == index; ++asker)
+                              encodings_[asker->second].assign(encoding.begin(), encoding.end());
+                          return true;
+                      });
         if (!sound) return false;
     }
     for (const std::vector<std::uint8_t>& encoding : encodings_)
@@ -462,7 +490,8 @@ bool UnicodeNamesCollector::StartText() {
     kept_.clear();
     for (const Kept& group : lengths) {
         const std::uint32_t begin = U32(groups_, std::uint64_t{group.Id} * 4);
-        if (!GroupLengthsMatch(group.Bytes, OffsetEnd(groups_, header_.GroupCount(), group.Id, TextSize(header_)) - begin))
+        if (!GroupLengthsMatch(group.Bytes,
+                               OffsetEnd(groups_, header_.GroupCount(), group.Id, TextSize(header_)) - begin))
             return false;
     }
     // words_ ascend, so their groups come in the order kept.

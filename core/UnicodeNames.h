@@ -93,7 +93,8 @@ public:
     // Calls visit(code point, name) for every name, in code point order.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        Walk([](void* context, char32_t ch, std::string_view name) { (*static_cast<Visit*>(context))(ch, name); },
+        Walk([](void* context, char32_t ch,
+                std::string_view name) { (*static_cast<Visit*>(context))(ch, name); },
              &visit);
     }
 
@@ -147,7 +148,8 @@ private:
     std::uint64_t stageEnd_ = kUnicodeNamesHeaderSize;
     Crc32 crc_;
     UnicodeNamesHeader header_;
-    std::vector<Kept> kept_;
+    std::vector<Kept> kept_;  // in the order of the file, apart
+    std::size_t nextKept_ = 0;
     // Per wanted character: its name's index, then its name's encoding.
     std::vector<std::optional<std::uint32_t>> indices_;
     std::vector<std::vector<std::uint8_t>> encodings_;

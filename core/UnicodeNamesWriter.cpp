@@ -30,7 +30,8 @@ std::vector<std::string_view> WordsOf(std::string_view name) {
     std::vector<std::string_view> words;
     for (std::size_t at = 0;;) {
         const std::size_t space = name.find(' ', at);
-        words.push_back(name.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at));
+        words.push_back(
+            name.substr(at, space == std::string_view::npos ? std::string_view::npos : space - at));
         if (space == std::string_view::npos) return words;
         at = space + 1;
     }
@@ -60,7 +61,8 @@ CharacterNameList NamesFromUnicodeData(std::string_view text) {
                          std::all_of(code.begin(), code.end(),
                                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
         if (nameEnd == std::string_view::npos || !hex)
-            throw InvalidArgument("UnicodeData.txt, line " + std::to_string(lineNumber) + ": no code point and name");
+            throw InvalidArgument("UnicodeData.txt, line " + std::to_string(lineNumber) +
+                                  ": no code point and name");
         const long long value = std::stoll(std::string(code), nullptr, 16);
         if (value > 0x10FFFF || value <= previous)
             throw InvalidArgument("UnicodeData.txt, line " + std::to_string(lineNumber) +
@@ -85,13 +87,15 @@ std::vector<std::uint8_t> EncodeUnicodeNames(std::span<const std::pair<char32_t,
             throw InvalidArgument("U+" + Hex(ch) + ": code points must ascend");
         if (name.size() > kMaxNameLength) throw InvalidArgument("U+" + Hex(ch) + ": the name is too long");
         for (std::string_view word : WordsOf(name)) {
-            if (!IsWord(word)) throw InvalidArgument("U+" + Hex(ch) + ": \"" + name + "\" is no Unicode name");
+            if (!IsWord(word))
+                throw InvalidArgument("U+" + Hex(ch) + ": \"" + name + "\" is no Unicode name");
             ++counts[word];
         }
     }
     // The commonest words first, so they take one byte; ties by spelling, so the file never varies.
     std::vector<std::pair<std::string_view, std::size_t>> words(counts.begin(), counts.end());
-    std::stable_sort(words.begin(), words.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(words.begin(), words.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     if (words.size() > kMaxWords) throw InvalidArgument("too many words for the format");
     std::map<std::string_view, std::uint32_t> numbers;
     for (std::size_t w = 0; w < words.size(); ++w) numbers[words[w].first] = static_cast<std::uint32_t>(w);
@@ -136,7 +140,8 @@ std::vector<std::uint8_t> EncodeUnicodeNames(std::span<const std::pair<char32_t,
         field += 4;
         file.insert(file.end(), section->begin(), section->end());
     }
-    if (file.size() > kMaxUnicodeNamesFileSize) throw InvalidArgument("the names take more than the file may hold");
+    if (file.size() > kMaxUnicodeNamesFileSize)
+        throw InvalidArgument("the names take more than the file may hold");
     PutU32(file, 12, static_cast<std::uint32_t>(file.size()));
     Crc32 crc;
     crc.Add(std::span<const std::uint8_t>(file).subspan(20));
