@@ -151,8 +151,7 @@ std::string ControlKeyList() {
 }
 
 std::string MainKeyMeaning() {
-    std::string meaning =
-        Say("the control key, as a virtual-key code:", "управляющая клавиша, код виртуальной клавиши:");
+    std::string meaning = Say("the control key, as a virtual-key code:", "управляющая клавиша, код виртуальной клавиши:");
     for (const ControlKey& key : kControlKeys)
         meaning += std::string(" ") + std::to_string(key.Vk) + " " + key.Name +
                    (&key == std::end(kControlKeys) - 1 ? "" : ",");
