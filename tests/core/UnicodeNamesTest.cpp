@@ -240,6 +240,14 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
          [&](Bytes& f, auto&) { SetU32(f, blocks + 8, U32(f, blocks + 4) - 1); }, false},
         {"a block past the names", set(blocks + 12, h.GroupsOffset - h.NamesOffset), false},
         {"a block starting inside a name", add(blocks + 4, 1), false},
+        {"a stray byte between two blocks",
+         [&](Bytes& f, auto&) {
+             f.insert(f.begin() + h.NamesOffset + U32(f, blocks + 4), 0);
+             for (std::size_t field : {blocks + 4, blocks + 8, blocks + 12, std::size_t{12}, std::size_t{44},
+                                       std::size_t{48}, std::size_t{52}})
+                 SetU32(f, field, U32(f, field) + 1);
+         },
+         false},
         {"a name of no words", [&](Bytes& f, auto&) { f[h.NamesOffset] = 0; }, false},
         {"a name running past its block", [&](Bytes& f, auto&) { f[h.NamesOffset] = 255; }, false},
         {"a word index past the list", [&](Bytes& f, auto& hh) { f[FirstTwoByteIndex(f, hh) + 1] = 255; },
