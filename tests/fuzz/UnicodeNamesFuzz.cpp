@@ -61,9 +61,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> bytes(data, data + size);
     const std::size_t piece = 1 + size % 997;
     Check(bytes, piece);
-    // A checksum that fails stops both readers at once; made right, the
-    // mutations reach every later check.
+    // A checksum or a file size that fails stops both readers at once; made
+    // right, the mutations reach every later check.
     if (bytes.size() >= 20) {
+        for (int i = 0; i < 4; ++i) bytes[12 + i] = static_cast<std::uint8_t>(size >> (8 * i));
         Crc32 crc;
         crc.Add(std::span(bytes).subspan(20));
         for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<std::uint8_t>(crc.Value() >> (8 * i));
