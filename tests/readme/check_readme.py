@@ -3,7 +3,7 @@
     check_readme.py layout PAGE LAYOUT_ROWS_PROGRAM
         the layout table holds exactly the rows of both character tables, each
         with its character, code point and Unicode name (the names are checked
-        against Python's own Unicode database, not the generator's list)
+        against Python's own Unicode database, not the names file the generator reads)
     check_readme.py html PAGE
         well-formed, self-contained HTML5: UTF-8, every element closed in
         order, void elements never closed, unique ids, links only to ids of
