@@ -60,7 +60,7 @@ struct LayoutFileWatcher::Watch {
         ResetEvent(Event.Get());
         Overlapped = {};
         Overlapped.hEvent = Event.Get();
-        Listening = ReadDirectoryChangesW(Folder.Get(), Changes, sizeof Changes, FALSE, Filter, nullptr,
+        Listening = ReadChangesCall(Folder.Get(), Changes, sizeof Changes, FALSE, Filter, nullptr,
                                           &Overlapped, nullptr) != FALSE;
         return Listening;
     }
@@ -200,7 +200,7 @@ bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND 
     // reading of ours, and its lParam is never followed.
     cookie_ = (reinterpret_cast<WPARAM>(this) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull)) | 1;
     due_ = Due::Nothing;
-    retryDelay_ = rearmDelay_ = 0;
+    retryDelay_ = rearmDelay_ = rewatchDelay_ = 0;
     running_ = true;
     StartJob(true);
     return true;
@@ -344,11 +344,31 @@ void LayoutFileWatcher::Unwatch(const Watch& watch) {
     tk::Application::Instance().UnwatchHandle(watch.Event.Get());
 }
 
+void LayoutFileWatcher::WatchFailed(const Watch& watch) {
+    Unwatch(watch);  // its event stays set until the watch is made again
+    // Both watches of one arming may fail: the pause grows once for them.
+    if (due_ == Due::Rearm) return;
+    if (rewatchDelay_ == 0) {
+        // The folder was removed or renamed, its share went away: at once.
+        rewatchDelay_ = 1000;
+        StartJob(true);
+    } else {
+        // Failed again without telling of any change (a share that refuses
+        // every request as soon as it is made): no loop that never rests.
+        Schedule(Due::Rearm, rewatchDelay_);
+        rewatchDelay_ = std::min(rewatchDelay_ * 2, LongestRearm);
+    }
+}
+
 void LayoutFileWatcher::FolderChanged() {
     std::vector<std::wstring> names;
-    if (!folderWatch_->Completed(names) || !folderWatch_->Listen()) {
-        Unwatch(*folderWatch_);  // its event stays set until the watch is made again
-        StartJob(true);
+    if (!folderWatch_->Completed(names)) {
+        WatchFailed(*folderWatch_);
+        return;
+    }
+    rewatchDelay_ = 0;
+    if (!folderWatch_->Listen()) {
+        WatchFailed(*folderWatch_);
         return;
     }
     const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
@@ -361,16 +381,22 @@ void LayoutFileWatcher::FolderChanged() {
 
 void LayoutFileWatcher::AboveChanged() {
     std::vector<std::wstring> names;
-    const bool completed = aboveWatch_->Completed(names);
+    if (!aboveWatch_->Completed(names)) {
+        WatchFailed(*aboveWatch_);
+        return;
+    }
+    rewatchDelay_ = 0;
     // A folder came or went on the way to ours: ours may be there now, or
     // gone, or another one by its name. Folders beside it change nothing.
     const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
         return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), aboveChild_.c_str(),
                                                     static_cast<int>(aboveChild_.size()), TRUE) == CSTR_EQUAL;
     });
-    if (!completed || ours || !aboveWatch_->Listen()) {
+    if (ours) {
         Unwatch(*aboveWatch_);
         StartJob(true);
+    } else if (!aboveWatch_->Listen()) {
+        WatchFailed(*aboveWatch_);
     }
 }
 
@@ -380,6 +406,9 @@ void LayoutFileWatcher::TimerDue() {
 }
 
 void LayoutFileWatcher::Schedule(Due due, DWORD milliseconds) {
+    // One timer: a read asked for while the watches are to be made again
+    // does not put that off for good; the arming reads too.
+    if (due_ == Due::Rearm) due = Due::Rearm;
     const LARGE_INTEGER when = After(milliseconds);
     if (SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) due_ = due;
 }

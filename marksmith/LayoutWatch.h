@@ -45,6 +45,13 @@ public:
     // call, and after that.
     inline static DWORD StopBound = 1500;
 
+    // ReadDirectoryChangesW as the watches make their requests; tests replace
+    // it to refuse them as a share without change notification does.
+    using ReadChangesFunction = BOOL(WINAPI*)(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter,
+                                              DWORD* returned, OVERLAPPED* overlapped,
+                                              LPOVERLAPPED_COMPLETION_ROUTINE routine);
+    inline static ReadChangesFunction ReadChangesCall = ReadDirectoryChangesW;
+
     LayoutFileWatcher();
     ~LayoutFileWatcher();
     LayoutFileWatcher(const LayoutFileWatcher&) = delete;
@@ -84,6 +91,7 @@ private:
     void FolderChanged();
     void AboveChanged();
     void TimerDue();
+    void WatchFailed(const Watch& watch);
     void Schedule(Due due, DWORD milliseconds);
     void Post(LayoutReading reading);
     void Unwatch(const Watch& watch);
@@ -99,6 +107,9 @@ private:
     tk::UniqueHandle timer_;
     Due due_ = Due::Nothing;
     DWORD retryDelay_ = 0, rearmDelay_ = 0;
+    // The pause before a failed watch is made again: none after a watch that
+    // told of a change, growing while each one fails without telling any.
+    DWORD rewatchDelay_ = 0;
     std::unique_ptr<Watch> folderWatch_;  // our folder: names, sizes, write times
     std::unique_ptr<Watch> aboveWatch_;   // the nearest folder above that exists: folder names
     std::wstring aboveChild_;             // the name there that leads to ours

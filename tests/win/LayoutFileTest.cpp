@@ -239,6 +239,7 @@ protected:
         OpenLayoutFileCall = CreateFileW;
         LayoutFileWatcher::StopBound = 1500;
         LayoutFileWatcher::WorksInPlace = LayoutFileWatcher::OnFixedDrive;
+        LayoutFileWatcher::ReadChangesCall = ReadDirectoryChangesW;
     }
     // The work done on this thread, as on a fixed drive, or on short-lived
     // threads, as on a share.
@@ -351,6 +352,69 @@ TEST_P(LayoutWatchBothWays, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) 
     DeleteFileW(path.c_str());
     RemoveDirectoryW(folder.c_str());
     RemoveDirectoryW(moved.c_str());
+}
+
+// A share that takes each change request and refuses it as soon as it is
+// made (one without change notification): the watches are made again less
+// and less often, not in a loop that never rests, and an edit still comes
+// through the reads that go with them.
+std::atomic<int> g_requests{0};
+BOOL WINAPI RefusedRequest(HANDLE, void*, DWORD, BOOL, DWORD, DWORD*, OVERLAPPED* overlapped,
+                           LPOVERLAPPED_COMPLETION_ROUTINE) {
+    ++g_requests;
+    overlapped->Internal = static_cast<ULONG_PTR>(0xC00000BBu);  // STATUS_NOT_SUPPORTED
+    overlapped->InternalHigh = 0;
+    SetEvent(overlapped->hEvent);
+    return TRUE;
+}
+
+TEST_P(LayoutWatchBothWays, RequestsRefusedAsSoonAsMadeAreMadeAgainLessAndLessOften) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = RefusedRequest;
+    Start(path_);
+    ASSERT_TRUE(PumpUntil([&] { return !readings_.empty(); }));
+    // A second and a half: the first refusal is answered at once (a folder
+    // removed), the next ones after a pause that grows.
+    const ULONGLONG until = GetTickCount64() + 1500;
+    while (GetTickCount64() < until) {
+        testing::PumpMessages();
+        Sleep(10);
+    }
+    EXPECT_LE(g_requests.load(), 8) << "requests made again and again";
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::WaitingToRead) << "a timer for the next try";
+
+    WriteWholeFile(path_, "q x\n");
+    EXPECT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; },
+                          20000))
+        << "the edit, read when the watches are made again";
+}
+
+// Only the watch of the folder above is refused: an edit read meanwhile
+// does not cancel the next try at that watch.
+std::atomic<int> g_aboveRequests{0};
+BOOL WINAPI AboveRefused(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                         OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    if (filter != FILE_NOTIFY_CHANGE_DIR_NAME)
+        return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+    ++g_aboveRequests;
+    return RefusedRequest(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+}
+
+TEST_P(LayoutWatchBothWays, AnEditReadWhileAWatchIsToBeMadeAgainDoesNotPutThatOff) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_aboveRequests = 0;
+    LayoutFileWatcher::ReadChangesCall = AboveRefused;
+    Start(path_);
+    // Refused at once, made again at once, refused again: the next try waits.
+    ASSERT_TRUE(PumpUntil([&] {
+        return !readings_.empty() && g_aboveRequests >= 2 &&
+               watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead;
+    }));
+    const int before = g_aboveRequests;
+    WriteWholeFile(path_, "q x\n");
+    ASSERT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; }));
+    EXPECT_TRUE(PumpUntil([&] { return g_aboveRequests > before; }, 5000)) << "the watch above never made again";
 }
 
 TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
