@@ -140,6 +140,7 @@ struct LayoutFileWatcher::Job {
         Retired.clear();
         if (Arm) {
             FolderHandle = OpenFolder(Folder);
+            FolderError = FolderHandle ? ERROR_SUCCESS : GetLastError();
             std::wstring child = LeafOf(Folder);
             for (std::wstring above = ParentOf(Folder); !above.empty(); above = ParentOf(above)) {
                 AboveHandle = OpenFolder(above);
@@ -162,6 +163,7 @@ struct LayoutFileWatcher::Job {
     LayoutFileReader Reader;
     std::vector<std::unique_ptr<Watch>> Retired;
     tk::UniqueHandle FolderHandle, AboveHandle;
+    DWORD FolderError = ERROR_SUCCESS;
     std::wstring AboveChild;
     LayoutReading Reading;
     bool Done = false;
@@ -292,6 +294,7 @@ void LayoutFileWatcher::JobDone() {
 void LayoutFileWatcher::Finish(Job* job) {
     reader_.emplace(std::move(job->Reader));
     const bool arm = job->Arm, done = job->Done;
+    const bool folderMissing = job->FolderError == ERROR_FILE_NOT_FOUND || job->FolderError == ERROR_PATH_NOT_FOUND;
     LayoutReading reading = std::move(job->Reading);
     if (arm) TakeWatches(*job);
     job->Release();
@@ -305,11 +308,14 @@ void LayoutFileWatcher::Finish(Job* job) {
         retryDelay_ = 0;
     }
     if (arm && done) {
-        if (folderWatch_ || aboveWatch_) {
+        // Watched: the folder itself, or, while it is not there, the folder
+        // above on the way to it.
+        if (folderWatch_ || (aboveWatch_ && folderMissing)) {
             rearmDelay_ = 0;
         } else {
-            // Nothing to wait on (a share out of reach): tried again, less
-            // and less often, only while it lasts.
+            // Nothing to wait on (a share out of reach, a folder there that
+            // takes no request): tried again, less and less often, only while
+            // it lasts.
             rearmDelay_ = rearmDelay_ == 0 ? 1000 : std::min(rearmDelay_ * 2, LongestRearm);
             Schedule(Due::Rearm, rearmDelay_);
         }

@@ -417,6 +417,31 @@ TEST_P(LayoutWatchBothWays, AnEditReadWhileAWatchIsToBeMadeAgainDoesNotPutThatOf
     EXPECT_TRUE(PumpUntil([&] { return g_aboveRequests > before; }, 5000)) << "the watch above never made again";
 }
 
+// The folder is there but takes no request, while the one above does: the
+// watch above alone would never tell of an edit, so the folder is tried
+// again on a timer, and the edit read then.
+BOOL WINAPI FolderRefused(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                          OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    if (filter == FILE_NOTIFY_CHANGE_DIR_NAME)
+        return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+    ++g_requests;
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+}
+
+TEST_P(LayoutWatchBothWays, AFolderThatTakesNoRequestIsTriedAgainThoughTheOneAboveIsWatched) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = FolderRefused;
+    Start(path_);
+    ASSERT_TRUE(PumpUntil([&] { return !readings_.empty() && g_requests > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead; }, 2000))
+        << "no timer to try the folder again";
+    WriteWholeFile(path_, "q x\n");
+    EXPECT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; }))
+        << "the edit never read";
+}
+
 TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
