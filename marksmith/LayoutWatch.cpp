@@ -138,6 +138,7 @@ struct LayoutFileWatcher::Job {
             if (!watch->End(INFINITE)) watch.release();
         }
         Retired.clear();
+        if (ReaderTaken) return;
         if (Arm) {
             FolderHandle = OpenFolder(Folder);
             FolderError = FolderHandle ? ERROR_SUCCESS : GetLastError();
@@ -167,6 +168,7 @@ struct LayoutFileWatcher::Job {
     std::wstring AboveChild;
     LayoutReading Reading;
     bool Done = false;
+    bool ReaderTaken = false;  // set before the thread runs: no work but the watches' end
     std::atomic<int> Holders{2};
 };
 
@@ -264,25 +266,30 @@ void LayoutFileWatcher::StartJob(bool arm) {
         Finish(job);
         return;
     }
-    jobThread_.Reset(CreateThread(nullptr, 0, Job::Run, job, 0, nullptr));
-    if (!jobThread_ || !tk::Application::Instance().WatchHandle(jobThread_.Get(), [this] { JobDone(); })) {
-        if (jobThread_) {
-            // Watched it cannot be: waited for here, once.
-            WaitForSingleObject(jobThread_.Get(), INFINITE);
-            jobThread_.Reset();
-        } else {
-            job->Holders = 1;  // no thread will let go of it
-            for (auto& watch : job->Retired) {
-                if (!watch->End(StopBound)) watch.release();  // the system may still write its buffer
-            }
-        }
-        reader_.emplace(std::move(job->Reader));
-        job->Release();
-        // Out of threads or handles for now: tried again later.
-        Schedule(arm ? Due::Rearm : Due::Read, 1000);
+    // Held until it is watched: one that cannot be does none of the work.
+    jobThread_.Reset(CreateThread(nullptr, 0, Job::Run, job, CREATE_SUSPENDED, nullptr));
+    if (jobThread_ && tk::Application::Instance().WatchHandle(jobThread_.Get(), [this] { JobDone(); })) {
+        job_ = job;
+        ResumeThread(jobThread_.Get());
         return;
     }
-    job_ = job;
+    // Out of threads, or of room in the loop's wait, for now: the reader
+    // comes back untouched (a reading taken now would be lost, and the file
+    // would look unchanged to the next), and tried again later.
+    reader_.emplace(std::move(job->Reader));
+    if (jobThread_) {
+        // It only ends the watches it was given, off this thread, and frees the job.
+        job->ReaderTaken = true;
+        ResumeThread(jobThread_.Get());
+        jobThread_.Reset();
+    } else {
+        job->Holders = 1;  // no thread will let go of it
+        for (auto& watch : job->Retired) {
+            if (!watch->End(StopBound)) watch.release();  // the system may still write its buffer
+        }
+    }
+    job->Release();
+    Schedule(arm ? Due::Rearm : Due::Read, 1000);
 }
 
 void LayoutFileWatcher::JobDone() {

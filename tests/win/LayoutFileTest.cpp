@@ -10,6 +10,7 @@
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
+#include "toolkit/Application.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
@@ -513,6 +514,47 @@ TEST_F(LayoutWatchTest, AStopEndsTheWatchCleanlyAndNeverWaitsWithoutBound) {
     SetEvent(release.Get());
     EXPECT_TRUE(PumpUntil([&] { return LayoutFileWatcher::ThreadsAlive() == 0; })) << "it ends on its own";
     EXPECT_TRUE(readings_.empty()) << "and nothing is posted after the stop";
+}
+
+// The loop's wait is full but for the place the watcher's timer takes:
+// the short-lived thread cannot be watched. Nothing is lost by that try; the
+// reading comes once there is room.
+class FullWait {
+public:
+    explicit FullWait(int free) {
+        for (;;) {
+            tk::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            if (!event || !tk::Application::Instance().WatchHandle(event.Get(), [] {})) break;
+            events_.push_back(std::move(event));
+        }
+        for (; free > 0 && !events_.empty(); --free) {
+            tk::Application::Instance().UnwatchHandle(events_.back().Get());
+            events_.pop_back();
+        }
+    }
+    ~FullWait() {
+        for (const tk::UniqueHandle& event : events_) tk::Application::Instance().UnwatchHandle(event.Get());
+    }
+    bool Full() const { return !events_.empty(); }
+
+private:
+    std::vector<tk::UniqueHandle> events_;
+};
+
+TEST_F(LayoutWatchTest, AThreadThatCannotBeWatchedTakesNoReadingAway) {
+    WorkInPlace(false);
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    {
+        FullWait full(1);
+        ASSERT_TRUE(full.Full());
+        Start(path_);
+        ASSERT_TRUE(PumpUntil([&] {
+            return watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead &&
+                   LayoutFileWatcher::ThreadsAlive() == 0;
+        })) << "tried again later";
+        EXPECT_TRUE(readings_.empty());
+    }
+    EXPECT_TRUE(WaitForQ(0x03A9)) << "the file's layout, read by the try that could not be watched, never came";
 }
 
 // The main program with a layout file: read at start on the thread, its
