@@ -14,16 +14,38 @@ namespace {
 
 std::atomic<int> g_threadsAlive{0};
 
+// The length of a "\\?\" or "\\.\" prefix at the start of a path, else 0.
+size_t LongFormPrefix(const std::wstring& path) {
+    return path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'?' || path[2] == L'.') &&
+                   path[3] == L'\\'
+               ? 4
+               : 0;
+}
+
+// A drive named alone is no folder: "C:" is the current folder of that
+// drive, "\\?\C:" the volume itself. Their root is meant.
+std::wstring AsFolder(std::wstring folder) {
+    const size_t drive = LongFormPrefix(folder);
+    if (folder.size() == drive + 2 && folder[drive + 1] == L':') folder += L'\\';
+    return folder;
+}
+
 // The folder above `folder` (no backslash at its end), or empty at a root.
 std::wstring ParentOf(const std::wstring& folder) {
     if (folder.empty() || folder.back() == L'\\') return {};  // "C:\" has none
     const size_t slash = folder.find_last_of(L'\\');
     if (slash == std::wstring::npos || slash == 0) return {};
-    std::wstring parent = folder.substr(0, slash);
-    // "C:" alone is the current folder of that drive, "\\server" no folder.
-    if (parent.size() == 2 && parent[1] == L':') return parent + L'\\';
+    std::wstring parent = AsFolder(folder.substr(0, slash));
+    if (parent.back() == L'\\') return parent;
+    // "\\server", "\\?" and "\\?\UNC\server" are no folders.
     if (parent.find_first_not_of(L'\\') == std::wstring::npos) return {};
-    if (parent.rfind(L"\\\\", 0) == 0 && parent.find(L'\\', 2) == std::wstring::npos) return {};
+    const size_t prefix = LongFormPrefix(parent);
+    if (prefix == 0 && parent.rfind(L"\\\\", 0) == 0 && parent.find(L'\\', 2) == std::wstring::npos) return {};
+    if (prefix != 0 && parent.find(L'\\', prefix) == std::wstring::npos) return {};
+    constexpr wchar_t kUnc[] = L"UNC\\";
+    if (prefix != 0 && CompareStringOrdinal(parent.c_str() + prefix, 4, kUnc, 4, TRUE) == CSTR_EQUAL &&
+        parent.find(L'\\', prefix + 4) == std::wstring::npos)
+        return {};
     return parent;
 }
 
@@ -195,7 +217,7 @@ bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND 
     const size_t slash = path.find_last_of(L'\\');
     folder_ = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     name_ = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
-    if (folder_.size() == 2 && folder_[1] == L':') folder_ += L'\\';
+    folder_ = AsFolder(folder_);
     reader_.emplace(language);
     inPlace_ = WorksInPlace(folder_);
     window_ = window;

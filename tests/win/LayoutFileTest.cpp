@@ -443,6 +443,41 @@ TEST_P(LayoutWatchBothWays, AFolderThatTakesNoRequestIsTriedAgainThoughTheOneAbo
         << "the edit never read";
 }
 
+// Paths in the \\?\ form at a drive's root: the folder watched, or the one
+// above a folder not there yet, is the root "\\?\C:\", not the volume
+// "\\?\C:", on which no change can be waited for.
+TEST_P(LayoutWatchBothWays, PathsInTheLongFormAtTheRootOfADriveAreWatchedWithoutATimer) {
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
+    const std::wstring root = std::wstring(L"\\\\?\\") + windows[0] + L":\\";
+    const std::wstring stem = L"marksmith-watch-" + std::to_wstring(GetCurrentProcessId());
+    struct Case {
+        const char* Name;
+        std::wstring Folder;  // made after the start when not the root
+        std::wstring Path;
+    };
+    const Case cases[] = {
+        {"a folder at the root", root + stem, root + stem + L"\\layout.txt"},
+        {"the file at the root", root, root + stem + L".txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        readings_.clear();
+        ASSERT_EQ(GetFileAttributesW(c.Path.c_str()), INVALID_FILE_ATTRIBUTES);
+        Start(c.Path);
+        EXPECT_TRUE(PumpUntil([&] { return !readings_.empty() && watcher_.CurrentState() == LayoutFileWatcher::State::Waiting; }))
+            << "the root not watched";
+        if (c.Folder != root) {
+            ASSERT_TRUE(CreateDirectoryW(c.Folder.c_str(), nullptr));
+        }
+        WriteWholeFile(c.Path, "q \xCE\xA9\n");
+        EXPECT_TRUE(WaitForQ(0x03A9)) << "the file made";
+        watcher_.Stop();
+        DeleteFileW(c.Path.c_str());
+        if (c.Folder != root) RemoveDirectoryW(c.Folder.c_str());
+    }
+}
+
 TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
