@@ -201,7 +201,21 @@ bool LayoutFileWatcher::OnFixedDrive(const std::wstring& folder) {
     // A drive letter's type is the system's own record: no I/O to a share.
     if (folder.size() < 2 || folder[1] != L':') return false;  // a share, or a \\?\ path
     const wchar_t root[] = {folder[0], L':', L'\\', 0};
-    return GetDriveTypeW(root) == DRIVE_FIXED;
+    if (GetDriveTypeW(root) != DRIVE_FIXED) return false;
+    // Asked from the root down, and no further than the first folder that
+    // leads elsewhere: each question then touches this drive only, since the
+    // attributes of such a folder are its own, not its target's.
+    if (folder.size() > 2 && folder[2] != L'\\') return false;  // "C:x", relative to that drive's current folder
+    for (size_t slash = folder.find(L'\\', 3);; slash = folder.find(L'\\', slash + 1)) {
+        const std::wstring part = folder.substr(0, slash);
+        if (part.size() > 3) {
+            const DWORD attributes = FolderAttributesCall(part.c_str());
+            // Not there (yet), or not ours to look at: nothing seen leads elsewhere.
+            if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        }
+        if (slash == std::wstring::npos || slash + 1 == folder.size()) return true;
+    }
 }
 
 int LayoutFileWatcher::ThreadsAlive() { return g_threadsAlive.load(); }

@@ -241,6 +241,7 @@ protected:
         LayoutFileWatcher::StopBound = 1500;
         LayoutFileWatcher::WorksInPlace = LayoutFileWatcher::OnFixedDrive;
         LayoutFileWatcher::ReadChangesCall = ReadDirectoryChangesW;
+        LayoutFileWatcher::FolderAttributesCall = GetFileAttributesW;
     }
     // The work done on this thread, as on a fixed drive, or on short-lived
     // threads, as on a share.
@@ -478,6 +479,15 @@ TEST_P(LayoutWatchBothWays, PathsInTheLongFormAtTheRootOfADriveAreWatchedWithout
     }
 }
 
+// The folders OnFixedDrive asks about; one of them a symbolic link.
+std::wstring g_linked;
+std::vector<std::wstring> g_asked;
+DWORD WINAPI AttributesWithALink(LPCWSTR path) {
+    g_asked.push_back(path);
+    if (g_linked == path) return FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return GetFileAttributesW(path);
+}
+
 TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
@@ -495,6 +505,21 @@ TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
         }
     }
     EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(missing));
+
+    // A folder on the way that leads elsewhere (a link to a share, a mount
+    // point of a removable drive, a cloud folder) is never followed: the
+    // work is done on a short-lived thread.
+    g_linked = std::wstring(windows) + L"\\linked";
+    g_asked.clear();
+    LayoutFileWatcher::FolderAttributesCall = AttributesWithALink;
+    const std::wstring plain = std::wstring(windows) + L"\\plain\\marksmith";
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(plain)) << "a folder not there yet leads nowhere";
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(std::wstring(windows) + L"\\"));
+    for (const std::wstring& folder : {g_linked, g_linked + L"\\marksmith", g_linked + L"\\marksmith\\"}) {
+        g_asked.clear();
+        EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(folder)) << tk::Narrow(folder);
+        EXPECT_EQ(g_asked.empty() ? std::wstring() : g_asked.back(), g_linked) << "asked beyond the link";
+    }
 }
 
 // A stop ends the watch at once; a short-lived thread held in a call that
