@@ -242,6 +242,7 @@ protected:
         LayoutFileWatcher::WorksInPlace = LayoutFileWatcher::OnFixedDrive;
         LayoutFileWatcher::ReadChangesCall = ReadDirectoryChangesW;
         LayoutFileWatcher::FolderAttributesCall = GetFileAttributesW;
+        LayoutFileWatcher::SettleTime = 100;
     }
     // The work done on this thread, as on a fixed drive, or on short-lived
     // threads, as on a share.
@@ -279,6 +280,14 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, LayoutWatchBothWays, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "InPlace" : "OnAThread"; });
 
+// The change requests the watches make, counted.
+std::atomic<int> g_requests{0};
+BOOL WINAPI CountedRequest(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                           OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    ++g_requests;
+    return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+}
+
 TEST_P(LayoutWatchBothWays, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAndTheWatcherRests) {
     WriteWithTime(path_, "q \xCE\xA9\n", 3);
     Start(path_);
@@ -296,9 +305,16 @@ TEST_P(LayoutWatchBothWays, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTaken
     WriteWithTime(path_, "q \xE2\x88\x8F\n", 3);
     ASSERT_TRUE(WaitForQ(0x220F)) << "a second edit of the same size and time";
 
-    // marksmith.ini beside it brings nothing.
+    // marksmith.ini beside it brings nothing: once its change has been
+    // taken (the folder's request made again), no read is due.
     const size_t before = readings_.size();
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = CountedRequest;
+    const DWORD settle = std::exchange(LayoutFileWatcher::SettleTime, 60000);
     WriteWholeFile(folder_.Path() + L"marksmith.ini", "[Options]\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return g_requests > 0; }));
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Waiting) << "a read due for marksmith.ini";
+    LayoutFileWatcher::SettleTime = settle;
     ASSERT_TRUE(DeleteFileW(path_.c_str()));
     ASSERT_TRUE(PumpUntil([&] { return readings_.size() > before && readings_.back().Layout &&
                                        *readings_.back().Layout == BuiltInLayout(); }));
@@ -360,7 +376,6 @@ TEST_P(LayoutWatchBothWays, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) 
 // made (one without change notification): the watches are made again less
 // and less often, not in a loop that never rests, and an edit still comes
 // through the reads that go with them.
-std::atomic<int> g_requests{0};
 BOOL WINAPI RefusedRequest(HANDLE, void*, DWORD, BOOL, DWORD, DWORD*, OVERLAPPED* overlapped,
                            LPOVERLAPPED_COMPLETION_ROUTINE) {
     ++g_requests;
