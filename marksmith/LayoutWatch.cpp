@@ -14,16 +14,38 @@ namespace {
 
 std::atomic<int> g_threadsAlive{0};
 
+// The length of a "\\?\" or "\\.\" prefix at the start of a path, else 0.
+size_t LongFormPrefix(const std::wstring& path) {
+    return path.size() >= 4 && path[0] == L'\\' && path[1] == L'\\' && (path[2] == L'?' || path[2] == L'.') &&
+                   path[3] == L'\\'
+               ? 4
+               : 0;
+}
+
+// A drive named alone is no folder: "C:" is the current folder of that
+// drive, "\\?\C:" the volume itself. Their root is meant.
+std::wstring AsFolder(std::wstring folder) {
+    const size_t drive = LongFormPrefix(folder);
+    if (folder.size() == drive + 2 && folder[drive + 1] == L':') folder += L'\\';
+    return folder;
+}
+
 // The folder above `folder` (no backslash at its end), or empty at a root.
 std::wstring ParentOf(const std::wstring& folder) {
     if (folder.empty() || folder.back() == L'\\') return {};  // "C:\" has none
     const size_t slash = folder.find_last_of(L'\\');
     if (slash == std::wstring::npos || slash == 0) return {};
-    std::wstring parent = folder.substr(0, slash);
-    // "C:" alone is the current folder of that drive, "\\server" no folder.
-    if (parent.size() == 2 && parent[1] == L':') return parent + L'\\';
+    std::wstring parent = AsFolder(folder.substr(0, slash));
+    if (parent.back() == L'\\') return parent;
+    // "\\server", "\\?" and "\\?\UNC\server" are no folders.
     if (parent.find_first_not_of(L'\\') == std::wstring::npos) return {};
-    if (parent.rfind(L"\\\\", 0) == 0 && parent.find(L'\\', 2) == std::wstring::npos) return {};
+    const size_t prefix = LongFormPrefix(parent);
+    if (prefix == 0 && parent.rfind(L"\\\\", 0) == 0 && parent.find(L'\\', 2) == std::wstring::npos) return {};
+    if (prefix != 0 && parent.find(L'\\', prefix) == std::wstring::npos) return {};
+    constexpr wchar_t kUnc[] = L"UNC\\";
+    if (prefix != 0 && CompareStringOrdinal(parent.c_str() + prefix, 4, kUnc, 4, TRUE) == CSTR_EQUAL &&
+        parent.find(L'\\', prefix + 4) == std::wstring::npos)
+        return {};
     return parent;
 }
 
@@ -60,7 +82,7 @@ struct LayoutFileWatcher::Watch {
         ResetEvent(Event.Get());
         Overlapped = {};
         Overlapped.hEvent = Event.Get();
-        Listening = ReadDirectoryChangesW(Folder.Get(), Changes, sizeof Changes, FALSE, Filter, nullptr,
+        Listening = ReadChangesCall(Folder.Get(), Changes, sizeof Changes, FALSE, Filter, nullptr,
                                           &Overlapped, nullptr) != FALSE;
         return Listening;
     }
@@ -138,8 +160,10 @@ struct LayoutFileWatcher::Job {
             if (!watch->End(INFINITE)) watch.release();
         }
         Retired.clear();
+        if (ReaderTaken) return;
         if (Arm) {
             FolderHandle = OpenFolder(Folder);
+            FolderError = FolderHandle ? ERROR_SUCCESS : GetLastError();
             std::wstring child = LeafOf(Folder);
             for (std::wstring above = ParentOf(Folder); !above.empty(); above = ParentOf(above)) {
                 AboveHandle = OpenFolder(above);
@@ -162,9 +186,11 @@ struct LayoutFileWatcher::Job {
     LayoutFileReader Reader;
     std::vector<std::unique_ptr<Watch>> Retired;
     tk::UniqueHandle FolderHandle, AboveHandle;
+    DWORD FolderError = ERROR_SUCCESS;
     std::wstring AboveChild;
     LayoutReading Reading;
     bool Done = false;
+    bool ReaderTaken = false;  // set before the thread runs: no work but the watches' end
     std::atomic<int> Holders{2};
 };
 
@@ -175,7 +201,21 @@ bool LayoutFileWatcher::OnFixedDrive(const std::wstring& folder) {
     // A drive letter's type is the system's own record: no I/O to a share.
     if (folder.size() < 2 || folder[1] != L':') return false;  // a share, or a \\?\ path
     const wchar_t root[] = {folder[0], L':', L'\\', 0};
-    return GetDriveTypeW(root) == DRIVE_FIXED;
+    if (GetDriveTypeW(root) != DRIVE_FIXED) return false;
+    // Asked from the root down, and no further than the first folder that
+    // leads elsewhere: each question then touches this drive only, since the
+    // attributes of such a folder are its own, not its target's.
+    if (folder.size() > 2 && folder[2] != L'\\') return false;  // "C:x", relative to that drive's current folder
+    for (size_t slash = folder.find(L'\\', 3);; slash = folder.find(L'\\', slash + 1)) {
+        const std::wstring part = folder.substr(0, slash);
+        if (part.size() > 3) {
+            const DWORD attributes = FolderAttributesCall(part.c_str());
+            // Not there (yet), or not ours to look at: nothing seen leads elsewhere.
+            if (attributes == INVALID_FILE_ATTRIBUTES) return true;
+            if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return false;
+        }
+        if (slash == std::wstring::npos || slash + 1 == folder.size()) return true;
+    }
 }
 
 int LayoutFileWatcher::ThreadsAlive() { return g_threadsAlive.load(); }
@@ -191,7 +231,7 @@ bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND 
     const size_t slash = path.find_last_of(L'\\');
     folder_ = slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
     name_ = path.substr(slash == std::wstring::npos ? 0 : slash + 1);
-    if (folder_.size() == 2 && folder_[1] == L':') folder_ += L'\\';
+    folder_ = AsFolder(folder_);
     reader_.emplace(language);
     inPlace_ = WorksInPlace(folder_);
     window_ = window;
@@ -200,7 +240,7 @@ bool LayoutFileWatcher::Start(const std::wstring& path, Language language, HWND 
     // reading of ours, and its lParam is never followed.
     cookie_ = (reinterpret_cast<WPARAM>(this) ^ static_cast<WPARAM>(GetTickCount64() * 0x9E3779B97F4A7C15ull)) | 1;
     due_ = Due::Nothing;
-    retryDelay_ = rearmDelay_ = 0;
+    retryDelay_ = rearmDelay_ = rewatchDelay_ = 0;
     running_ = true;
     StartJob(true);
     return true;
@@ -262,25 +302,30 @@ void LayoutFileWatcher::StartJob(bool arm) {
         Finish(job);
         return;
     }
-    jobThread_.Reset(CreateThread(nullptr, 0, Job::Run, job, 0, nullptr));
-    if (!jobThread_ || !tk::Application::Instance().WatchHandle(jobThread_.Get(), [this] { JobDone(); })) {
-        if (jobThread_) {
-            // Watched it cannot be: waited for here, once.
-            WaitForSingleObject(jobThread_.Get(), INFINITE);
-            jobThread_.Reset();
-        } else {
-            job->Holders = 1;  // no thread will let go of it
-            for (auto& watch : job->Retired) {
-                if (!watch->End(StopBound)) watch.release();  // the system may still write its buffer
-            }
-        }
-        reader_.emplace(std::move(job->Reader));
-        job->Release();
-        // Out of threads or handles for now: tried again later.
-        Schedule(arm ? Due::Rearm : Due::Read, 1000);
+    // Held until it is watched: one that cannot be does none of the work.
+    jobThread_.Reset(CreateThread(nullptr, 0, Job::Run, job, CREATE_SUSPENDED, nullptr));
+    if (jobThread_ && tk::Application::Instance().WatchHandle(jobThread_.Get(), [this] { JobDone(); })) {
+        job_ = job;
+        ResumeThread(jobThread_.Get());
         return;
     }
-    job_ = job;
+    // Out of threads, or of room in the loop's wait, for now: the reader
+    // comes back untouched (a reading taken now would be lost, and the file
+    // would look unchanged to the next), and tried again later.
+    reader_.emplace(std::move(job->Reader));
+    if (jobThread_) {
+        // It only ends the watches it was given, off this thread, and frees the job.
+        job->ReaderTaken = true;
+        ResumeThread(jobThread_.Get());
+        jobThread_.Reset();
+    } else {
+        job->Holders = 1;  // no thread will let go of it
+        for (auto& watch : job->Retired) {
+            if (!watch->End(StopBound)) watch.release();  // the system may still write its buffer
+        }
+    }
+    job->Release();
+    Schedule(arm ? Due::Rearm : Due::Read, 1000);
 }
 
 void LayoutFileWatcher::JobDone() {
@@ -292,6 +337,7 @@ void LayoutFileWatcher::JobDone() {
 void LayoutFileWatcher::Finish(Job* job) {
     reader_.emplace(std::move(job->Reader));
     const bool arm = job->Arm, done = job->Done;
+    const bool folderMissing = job->FolderError == ERROR_FILE_NOT_FOUND || job->FolderError == ERROR_PATH_NOT_FOUND;
     LayoutReading reading = std::move(job->Reading);
     if (arm) TakeWatches(*job);
     job->Release();
@@ -305,11 +351,14 @@ void LayoutFileWatcher::Finish(Job* job) {
         retryDelay_ = 0;
     }
     if (arm && done) {
-        if (folderWatch_ || aboveWatch_) {
+        // Watched: the folder itself, or, while it is not there, the folder
+        // above on the way to it.
+        if (folderWatch_ || (aboveWatch_ && folderMissing)) {
             rearmDelay_ = 0;
         } else {
-            // Nothing to wait on (a share out of reach): tried again, less
-            // and less often, only while it lasts.
+            // Nothing to wait on (a share out of reach, a folder there that
+            // takes no request): tried again, less and less often, only while
+            // it lasts.
             rearmDelay_ = rearmDelay_ == 0 ? 1000 : std::min(rearmDelay_ * 2, LongestRearm);
             Schedule(Due::Rearm, rearmDelay_);
         }
@@ -344,11 +393,31 @@ void LayoutFileWatcher::Unwatch(const Watch& watch) {
     tk::Application::Instance().UnwatchHandle(watch.Event.Get());
 }
 
+void LayoutFileWatcher::WatchFailed(const Watch& watch) {
+    Unwatch(watch);  // its event stays set until the watch is made again
+    // Both watches of one arming may fail: the pause grows once for them.
+    if (due_ == Due::Rearm) return;
+    if (rewatchDelay_ == 0) {
+        // The folder was removed or renamed, its share went away: at once.
+        rewatchDelay_ = 1000;
+        StartJob(true);
+    } else {
+        // Failed again without telling of any change (a share that refuses
+        // every request as soon as it is made): no loop that never rests.
+        Schedule(Due::Rearm, rewatchDelay_);
+        rewatchDelay_ = std::min(rewatchDelay_ * 2, LongestRearm);
+    }
+}
+
 void LayoutFileWatcher::FolderChanged() {
     std::vector<std::wstring> names;
-    if (!folderWatch_->Completed(names) || !folderWatch_->Listen()) {
-        Unwatch(*folderWatch_);  // its event stays set until the watch is made again
-        StartJob(true);
+    if (!folderWatch_->Completed(names)) {
+        WatchFailed(*folderWatch_);
+        return;
+    }
+    rewatchDelay_ = 0;
+    if (!folderWatch_->Listen()) {
+        WatchFailed(*folderWatch_);
         return;
     }
     const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
@@ -361,16 +430,22 @@ void LayoutFileWatcher::FolderChanged() {
 
 void LayoutFileWatcher::AboveChanged() {
     std::vector<std::wstring> names;
-    const bool completed = aboveWatch_->Completed(names);
+    if (!aboveWatch_->Completed(names)) {
+        WatchFailed(*aboveWatch_);
+        return;
+    }
+    rewatchDelay_ = 0;
     // A folder came or went on the way to ours: ours may be there now, or
     // gone, or another one by its name. Folders beside it change nothing.
     const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
         return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), aboveChild_.c_str(),
                                                     static_cast<int>(aboveChild_.size()), TRUE) == CSTR_EQUAL;
     });
-    if (!completed || ours || !aboveWatch_->Listen()) {
+    if (ours) {
         Unwatch(*aboveWatch_);
         StartJob(true);
+    } else if (!aboveWatch_->Listen()) {
+        WatchFailed(*aboveWatch_);
     }
 }
 
@@ -380,6 +455,9 @@ void LayoutFileWatcher::TimerDue() {
 }
 
 void LayoutFileWatcher::Schedule(Due due, DWORD milliseconds) {
+    // One timer: a read asked for while the watches are to be made again
+    // does not put that off for good; the arming reads too.
+    if (due_ == Due::Rearm) due = Due::Rearm;
     const LARGE_INTEGER when = After(milliseconds);
     if (SetWaitableTimer(timer_.Get(), &when, 0, nullptr, nullptr, FALSE)) due_ = due;
 }

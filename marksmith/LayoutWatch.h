@@ -2,8 +2,8 @@
 // thread's message loop waits on the folder's change requests and on a timer
 // beside its messages. Opening the folder and reading the file take
 // microseconds on a fixed drive of this machine and are done in place; where
-// they may block (a share out of reach, a removable drive), a short-lived
-// thread does them and ends. Under Wine every thread, even one that has
+// they may block (a share out of reach, a removable drive, a link to one), a
+// short-lived thread does them and ends. Under Wine every thread, even one that has
 // ended, keeps about a megabyte resident for the rest of the run. The
 // readings come to a window of the user-interface thread as messages.
 // Nothing is polled: while nothing happens, nothing runs.
@@ -37,13 +37,26 @@ public:
     // 1 s, then twice as long each time, up to a minute.
     inline static DWORD LongestRearm = 60000;
     // Whether the work for the folder is done on the user-interface thread:
-    // yes on a fixed drive of this machine. Replaceable by tests.
+    // yes on a fixed drive of this machine, unless a folder on the way leads
+    // elsewhere (a symbolic link to a share, a junction or a mount point to a
+    // removable drive, a cloud folder whose files are fetched when opened).
+    // Replaceable by tests.
     static bool OnFixedDrive(const std::wstring& folder);
+    // GetFileAttributesW as OnFixedDrive asks it of each folder on the way;
+    // tests replace it, for Wine makes no symbolic links.
+    inline static DWORD(WINAPI* FolderAttributesCall)(LPCWSTR path) = GetFileAttributesW;
     inline static bool (*WorksInPlace)(const std::wstring& folder) = OnFixedDrive;
 
     // How long Stop waits for a thread at work before it cancels a blocked
     // call, and after that.
     inline static DWORD StopBound = 1500;
+
+    // ReadDirectoryChangesW as the watches make their requests; tests replace
+    // it to refuse them as a share without change notification does.
+    using ReadChangesFunction = BOOL(WINAPI*)(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter,
+                                              DWORD* returned, OVERLAPPED* overlapped,
+                                              LPOVERLAPPED_COMPLETION_ROUTINE routine);
+    inline static ReadChangesFunction ReadChangesCall = ReadDirectoryChangesW;
 
     LayoutFileWatcher();
     ~LayoutFileWatcher();
@@ -84,6 +97,7 @@ private:
     void FolderChanged();
     void AboveChanged();
     void TimerDue();
+    void WatchFailed(const Watch& watch);
     void Schedule(Due due, DWORD milliseconds);
     void Post(LayoutReading reading);
     void Unwatch(const Watch& watch);
@@ -99,6 +113,9 @@ private:
     tk::UniqueHandle timer_;
     Due due_ = Due::Nothing;
     DWORD retryDelay_ = 0, rearmDelay_ = 0;
+    // The pause before a failed watch is made again: none after a watch that
+    // told of a change, growing while each one fails without telling any.
+    DWORD rewatchDelay_ = 0;
     std::unique_ptr<Watch> folderWatch_;  // our folder: names, sizes, write times
     std::unique_ptr<Watch> aboveWatch_;   // the nearest folder above that exists: folder names
     std::wstring aboveChild_;             // the name there that leads to ours

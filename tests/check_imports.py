@@ -44,7 +44,7 @@ WINDOWS_7 = {
         TlsAlloc TlsGetValue TlsSetValue TryEnterCriticalSection UnmapViewOfFile VirtualProtect VirtualQuery
         WaitForMultipleObjects WaitForSingleObject WideCharToMultiByte WriteFile WritePrivateProfileStringW
         __C_specific_handler lstrcatW lstrcpynW lstrlenW
-        CancelIo CancelSynchronousIo CompareStringOrdinal CreateWaitableTimerW FindCloseChangeNotification
+        CancelIo CancelIoEx CancelSynchronousIo CompareStringOrdinal GetDriveTypeW CreateWaitableTimerW FindCloseChangeNotification
         FindFirstChangeNotificationW GetOverlappedResult ReadDirectoryChangesW SetWaitableTimer
     """,
     "msvcrt.dll": """
@@ -64,7 +64,7 @@ WINDOWS_7 = {
         GetPropW GetSysColor GetSysColorBrush GetSystemMetrics GetWindow GetWindowLongPtrW GetWindowRect GetWindowTextA
         GetWindowTextLengthW GetWindowTextW GetWindowThreadProcessId InvalidateRect IsChild IsDialogMessageW
         IsWindow IsWindowEnabled IsWindowVisible KillTimer LoadCursorW LoadIconW LoadImageW MapVirtualKeyW
-        MapWindowPoints MessageBoxW MonitorFromPoint MonitorFromRect MonitorFromWindow MoveWindow NotifyWinEvent
+        MapWindowPoints MessageBoxW MonitorFromPoint MsgWaitForMultipleObjectsEx MonitorFromRect MonitorFromWindow MoveWindow NotifyWinEvent
         PostMessageW PostQuitMessage PostThreadMessageW PtInRect
         RegisterClassExW RegisterHotKey RegisterWindowMessageW ReleaseCapture ReleaseDC RemovePropW ScreenToClient
         SendInput SendMessageTimeoutW SendMessageW SetCapture SetCursor SetFocus SetForegroundWindow

@@ -159,8 +159,13 @@ DWORD Application::WatchedHandles(HANDLE* handles) const {
 bool Application::Answer(DWORD result, const HANDLE* handles, DWORD count) {
     if (result == WAIT_FAILED) {
         // A handle closed while watched would fail every wait from now on:
-        // dropped, so that the loop waits again rather than spins.
-        std::erase_if(watched_, [](const auto& entry) { return WaitForSingleObject(entry.first, 0) == WAIT_FAILED; });
+        // dropped, so that the loop waits again rather than spins. Found by
+        // asking about the handle, not by waiting on it, which would take the
+        // signal of an auto-reset one that is fine.
+        std::erase_if(watched_, [](const auto& entry) {
+            DWORD flags = 0;
+            return !GetHandleInformation(entry.first, &flags);
+        });
         return false;
     }
     if (result >= WAIT_OBJECT_0 + count) return false;

@@ -10,6 +10,7 @@
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
 #include "tests/win/TempFolder.h"
+#include "toolkit/Application.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Shell.h"
 #include "toolkit/Strings.h"
@@ -239,6 +240,9 @@ protected:
         OpenLayoutFileCall = CreateFileW;
         LayoutFileWatcher::StopBound = 1500;
         LayoutFileWatcher::WorksInPlace = LayoutFileWatcher::OnFixedDrive;
+        LayoutFileWatcher::ReadChangesCall = ReadDirectoryChangesW;
+        LayoutFileWatcher::FolderAttributesCall = GetFileAttributesW;
+        LayoutFileWatcher::SettleTime = 100;
     }
     // The work done on this thread, as on a fixed drive, or on short-lived
     // threads, as on a share.
@@ -276,6 +280,14 @@ protected:
 INSTANTIATE_TEST_SUITE_P(, LayoutWatchBothWays, ::testing::Values(true, false),
                          [](const auto& info) { return info.param ? "InPlace" : "OnAThread"; });
 
+// The change requests the watches make, counted.
+std::atomic<int> g_requests{0};
+BOOL WINAPI CountedRequest(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                           OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    ++g_requests;
+    return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+}
+
 TEST_P(LayoutWatchBothWays, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTakenUpAndTheWatcherRests) {
     WriteWithTime(path_, "q \xCE\xA9\n", 3);
     Start(path_);
@@ -293,9 +305,16 @@ TEST_P(LayoutWatchBothWays, SavesInPlaceByRenameAndASameSizeSameTimeEditAreTaken
     WriteWithTime(path_, "q \xE2\x88\x8F\n", 3);
     ASSERT_TRUE(WaitForQ(0x220F)) << "a second edit of the same size and time";
 
-    // marksmith.ini beside it brings nothing.
+    // marksmith.ini beside it brings nothing: once its change has been
+    // taken (the folder's request made again), no read is due.
     const size_t before = readings_.size();
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = CountedRequest;
+    const DWORD settle = std::exchange(LayoutFileWatcher::SettleTime, 60000);
     WriteWholeFile(folder_.Path() + L"marksmith.ini", "[Options]\r\n");
+    ASSERT_TRUE(PumpUntil([&] { return g_requests > 0; }));
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::Waiting) << "a read due for marksmith.ini";
+    LayoutFileWatcher::SettleTime = settle;
     ASSERT_TRUE(DeleteFileW(path_.c_str()));
     ASSERT_TRUE(PumpUntil([&] { return readings_.size() > before && readings_.back().Layout &&
                                        *readings_.back().Layout == BuiltInLayout(); }));
@@ -353,6 +372,137 @@ TEST_P(LayoutWatchBothWays, AFolderThatDoesNotExistYetIsWaitedForWithoutATimer) 
     RemoveDirectoryW(moved.c_str());
 }
 
+// A share that takes each change request and refuses it as soon as it is
+// made (one without change notification): the watches are made again less
+// and less often, not in a loop that never rests, and an edit still comes
+// through the reads that go with them.
+BOOL WINAPI RefusedRequest(HANDLE, void*, DWORD, BOOL, DWORD, DWORD*, OVERLAPPED* overlapped,
+                           LPOVERLAPPED_COMPLETION_ROUTINE) {
+    ++g_requests;
+    overlapped->Internal = static_cast<ULONG_PTR>(0xC00000BBu);  // STATUS_NOT_SUPPORTED
+    overlapped->InternalHigh = 0;
+    SetEvent(overlapped->hEvent);
+    return TRUE;
+}
+
+TEST_P(LayoutWatchBothWays, RequestsRefusedAsSoonAsMadeAreMadeAgainLessAndLessOften) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = RefusedRequest;
+    Start(path_);
+    ASSERT_TRUE(PumpUntil([&] { return !readings_.empty(); }));
+    // A second and a half: the first refusal is answered at once (a folder
+    // removed), the next ones after a pause that grows.
+    const ULONGLONG until = GetTickCount64() + 1500;
+    while (GetTickCount64() < until) {
+        testing::PumpMessages();
+        Sleep(10);
+    }
+    EXPECT_LE(g_requests.load(), 8) << "requests made again and again";
+    EXPECT_EQ(watcher_.CurrentState(), LayoutFileWatcher::State::WaitingToRead) << "a timer for the next try";
+
+    WriteWholeFile(path_, "q x\n");
+    EXPECT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; },
+                          20000))
+        << "the edit, read when the watches are made again";
+}
+
+// Only the watch of the folder above is refused: an edit read meanwhile
+// does not cancel the next try at that watch.
+std::atomic<int> g_aboveRequests{0};
+BOOL WINAPI AboveRefused(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                         OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    if (filter != FILE_NOTIFY_CHANGE_DIR_NAME)
+        return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+    ++g_aboveRequests;
+    return RefusedRequest(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+}
+
+TEST_P(LayoutWatchBothWays, AnEditReadWhileAWatchIsToBeMadeAgainDoesNotPutThatOff) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_aboveRequests = 0;
+    LayoutFileWatcher::ReadChangesCall = AboveRefused;
+    Start(path_);
+    // Refused at once, made again at once, refused again: the next try waits.
+    ASSERT_TRUE(PumpUntil([&] {
+        return !readings_.empty() && g_aboveRequests >= 2 &&
+               watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead;
+    }));
+    const int before = g_aboveRequests;
+    WriteWholeFile(path_, "q x\n");
+    ASSERT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; }));
+    EXPECT_TRUE(PumpUntil([&] { return g_aboveRequests > before; }, 5000)) << "the watch above never made again";
+}
+
+// The folder is there but takes no request, while the one above does: the
+// watch above alone would never tell of an edit, so the folder is tried
+// again on a timer, and the edit read then.
+BOOL WINAPI FolderRefused(HANDLE folder, void* buffer, DWORD length, BOOL subtree, DWORD filter, DWORD* returned,
+                          OVERLAPPED* overlapped, LPOVERLAPPED_COMPLETION_ROUTINE routine) {
+    if (filter == FILE_NOTIFY_CHANGE_DIR_NAME)
+        return ReadDirectoryChangesW(folder, buffer, length, subtree, filter, returned, overlapped, routine);
+    ++g_requests;
+    SetLastError(ERROR_INVALID_FUNCTION);
+    return FALSE;
+}
+
+TEST_P(LayoutWatchBothWays, AFolderThatTakesNoRequestIsTriedAgainThoughTheOneAboveIsWatched) {
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    g_requests = 0;
+    LayoutFileWatcher::ReadChangesCall = FolderRefused;
+    Start(path_);
+    ASSERT_TRUE(PumpUntil([&] { return !readings_.empty() && g_requests > 0; }));
+    EXPECT_TRUE(PumpUntil([&] { return watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead; }, 2000))
+        << "no timer to try the folder again";
+    WriteWholeFile(path_, "q x\n");
+    EXPECT_TRUE(PumpUntil([&] { return readings_.back().Layout && readings_.back().Layout->Character('Q', false) == U'x'; }))
+        << "the edit never read";
+}
+
+// Paths in the \\?\ form at a drive's root: the folder watched, or the one
+// above a folder not there yet, is the root "\\?\C:\", not the volume
+// "\\?\C:", on which no change can be waited for.
+TEST_P(LayoutWatchBothWays, PathsInTheLongFormAtTheRootOfADriveAreWatchedWithoutATimer) {
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
+    const std::wstring root = std::wstring(L"\\\\?\\") + windows[0] + L":\\";
+    const std::wstring stem = L"marksmith-watch-" + std::to_wstring(GetCurrentProcessId());
+    struct Case {
+        const char* Name;
+        std::wstring Folder;  // made after the start when not the root
+        std::wstring Path;
+    };
+    const Case cases[] = {
+        {"a folder at the root", root + stem, root + stem + L"\\layout.txt"},
+        {"the file at the root", root, root + stem + L".txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        readings_.clear();
+        ASSERT_EQ(GetFileAttributesW(c.Path.c_str()), INVALID_FILE_ATTRIBUTES);
+        Start(c.Path);
+        EXPECT_TRUE(PumpUntil([&] { return !readings_.empty() && watcher_.CurrentState() == LayoutFileWatcher::State::Waiting; }))
+            << "the root not watched";
+        if (c.Folder != root) {
+            ASSERT_TRUE(CreateDirectoryW(c.Folder.c_str(), nullptr));
+        }
+        WriteWholeFile(c.Path, "q \xCE\xA9\n");
+        EXPECT_TRUE(WaitForQ(0x03A9)) << "the file made";
+        watcher_.Stop();
+        DeleteFileW(c.Path.c_str());
+        if (c.Folder != root) RemoveDirectoryW(c.Folder.c_str());
+    }
+}
+
+// The folders OnFixedDrive asks about; one of them a symbolic link.
+std::wstring g_linked;
+std::vector<std::wstring> g_asked;
+DWORD WINAPI AttributesWithALink(LPCWSTR path) {
+    g_asked.push_back(path);
+    if (g_linked == path) return FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+    return GetFileAttributesW(path);
+}
+
 TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
     wchar_t windows[MAX_PATH] = {};
     ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 2u);
@@ -370,6 +520,21 @@ TEST_F(LayoutWatchTest, OnlyAFixedDriveOfThisMachineIsWorkedOnInPlace) {
         }
     }
     EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(missing));
+
+    // A folder on the way that leads elsewhere (a link to a share, a mount
+    // point of a removable drive, a cloud folder) is never followed: the
+    // work is done on a short-lived thread.
+    g_linked = std::wstring(windows) + L"\\linked";
+    g_asked.clear();
+    LayoutFileWatcher::FolderAttributesCall = AttributesWithALink;
+    const std::wstring plain = std::wstring(windows) + L"\\plain\\marksmith";
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(plain)) << "a folder not there yet leads nowhere";
+    EXPECT_TRUE(LayoutFileWatcher::OnFixedDrive(std::wstring(windows) + L"\\"));
+    for (const std::wstring& folder : {g_linked, g_linked + L"\\marksmith", g_linked + L"\\marksmith\\"}) {
+        g_asked.clear();
+        EXPECT_FALSE(LayoutFileWatcher::OnFixedDrive(folder)) << tk::Narrow(folder);
+        EXPECT_EQ(g_asked.empty() ? std::wstring() : g_asked.back(), g_linked) << "asked beyond the link";
+    }
 }
 
 // A stop ends the watch at once; a short-lived thread held in a call that
@@ -424,6 +589,47 @@ TEST_F(LayoutWatchTest, AStopEndsTheWatchCleanlyAndNeverWaitsWithoutBound) {
     SetEvent(release.Get());
     EXPECT_TRUE(PumpUntil([&] { return LayoutFileWatcher::ThreadsAlive() == 0; })) << "it ends on its own";
     EXPECT_TRUE(readings_.empty()) << "and nothing is posted after the stop";
+}
+
+// The loop's wait is full but for the place the watcher's timer takes:
+// the short-lived thread cannot be watched. Nothing is lost by that try; the
+// reading comes once there is room.
+class FullWait {
+public:
+    explicit FullWait(int free) {
+        for (;;) {
+            tk::UniqueHandle event(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+            if (!event || !tk::Application::Instance().WatchHandle(event.Get(), [] {})) break;
+            events_.push_back(std::move(event));
+        }
+        for (; free > 0 && !events_.empty(); --free) {
+            tk::Application::Instance().UnwatchHandle(events_.back().Get());
+            events_.pop_back();
+        }
+    }
+    ~FullWait() {
+        for (const tk::UniqueHandle& event : events_) tk::Application::Instance().UnwatchHandle(event.Get());
+    }
+    bool Full() const { return !events_.empty(); }
+
+private:
+    std::vector<tk::UniqueHandle> events_;
+};
+
+TEST_F(LayoutWatchTest, AThreadThatCannotBeWatchedTakesNoReadingAway) {
+    WorkInPlace(false);
+    WriteWholeFile(path_, "q \xCE\xA9\n");
+    {
+        FullWait full(1);
+        ASSERT_TRUE(full.Full());
+        Start(path_);
+        ASSERT_TRUE(PumpUntil([&] {
+            return watcher_.CurrentState() == LayoutFileWatcher::State::WaitingToRead &&
+                   LayoutFileWatcher::ThreadsAlive() == 0;
+        })) << "tried again later";
+        EXPECT_TRUE(readings_.empty());
+    }
+    EXPECT_TRUE(WaitForQ(0x03A9)) << "the file's layout, read by the try that could not be watched, never came";
 }
 
 // The main program with a layout file: read at start on the thread, its
