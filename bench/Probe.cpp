@@ -20,6 +20,7 @@
 // Shell_NotifyIcon cannot be asked from outside whether an icon exists,
 // hence the look at the tray window.
 #include "bench/Launch.h"
+#include "core/KeyboardDrawing.h"
 #include "tests/e2e/ReceptorProbe.h"
 
 #include <windows.h>
@@ -156,6 +157,34 @@ void TypeHintKey() {
     SendInput(4, inputs, sizeof(INPUT));
 }
 
+// Moves the pointer onto the middle of a key of the hint's picture, as a
+// hand would, so that its tip comes up once the pointer rests there.
+bool RestOnKey(char name) {
+    HWND hint = FindWindowW(L"TfrmCrib", nullptr);
+    if (!hint) return false;
+    using DpiFunction = UINT(WINAPI*)(HWND);
+    const auto dpiOf = reinterpret_cast<DpiFunction>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
+    const marksmith::PictureScale scale(dpiOf ? static_cast<int>(dpiOf(hint)) : 96);
+    for (const marksmith::PictureKey& key : marksmith::PictureKeys()) {
+        if (key.Name != name) continue;
+        const marksmith::PixelBox box = marksmith::ScaledKeyBox(key, scale);
+        POINT point = {(box.Left + box.Right) / 2, (box.Top + box.Bottom) / 2};
+        ClientToScreen(hint, &point);
+        for (const int step : {8, 0}) {
+            INPUT move = {};
+            move.type = INPUT_MOUSE;
+            move.mi.dx = (point.x - step) * 65535 / (GetSystemMetrics(SM_CXSCREEN) - 1);
+            move.mi.dy = point.y * 65535 / (GetSystemMetrics(SM_CYSCREEN) - 1);
+            move.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+            SendInput(1, &move, sizeof move);
+            Sleep(50);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -184,13 +213,15 @@ int wmain(int argc, wchar_t** argv) {
         const wchar_t* className = argv[2];
         return WaitFor([&] { return FindWindowW(className, nullptr) == nullptr; }) ? 0 : 1;
     }
+    if (command == L"rest-on-key" && argc > 2) return RestOnKey(static_cast<char>(argv[2][0])) ? 0 : 1;
     if (command == L"close" && argc > 2) {
         EnumWindows(CloseOfClass, reinterpret_cast<LPARAM>(argv[2]));
         return 0;
     }
     std::fputs(
         "usage: bench_probe start marksmith|minimal PATH ROUNDS\n"
-        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS | hint | wait-gone CLASS\n",
+        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS | hint | wait-gone CLASS\n"
+        "       bench_probe rest-on-key KEY\n",
         stderr);
     return 64;
 }

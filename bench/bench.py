@@ -24,7 +24,8 @@ RELEASE = ROOT / "build" / "windows" / "release" / "Marksmith"
 NATIVE_DECISION = ROOT / "build" / "bench-native" / "bench" / "hook_decision"
 
 SETTLE = 2.0  # seconds after a program is ready before its memory is read
-GOALS = {"marksmith.exe": 300, "crib.en.exe": 350, "keysnare.dll": 100}  # KB of 1,024 bytes
+GOALS = {"marksmith.exe": 300, "crib.en.exe": 350, "keysnare.dll": 100,
+         "unicode-names.bin": 500}  # KB of 1,024 bytes
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -244,6 +245,7 @@ def memory(table, rounds, keystrokes):
     apart from growth (counted from after the hint)."""
     mib = 1 << 20
     main_start, main_typed, growth, later_growth, tray, crib, hint = [], [], [], [], [], [], []
+    crib_tip = []  # the hint with a key's tip shown
     main_hinted = []  # after the keyboard hint was opened and closed from the main program
     typing_lost = 0  # bursts of 1,000 not all of which arrived
 
@@ -282,6 +284,11 @@ def memory(table, rounds, keystrokes):
         probe("wait-window", "TfrmCrib")
         time.sleep(SETTLE)
         crib.append(resident_bytes(process))
+        # A key's tip shown: the pointer rests on minus until it comes up.
+        probe("rest-on-key", "-")
+        probe("wait-window", "MarksmithKeyTip")
+        time.sleep(SETTLE)
+        crib_tip.append(resident_bytes(process))
         wine(BIN / "crib.en.exe", "/closeall")
         e2e.Session.wait_exit(process, "crib.en.exe after /closeall")
 
@@ -303,6 +310,8 @@ def memory(table, rounds, keystrokes):
               digits=0)
     table.add(f"Memory: growth from keystroke 1,000 to {keystrokes:,}", later_growth, "KiB", scale=1024, digits=0)
     table.add("Memory: crib.en.exe with its window open", crib, "MiB", scale=mib,
+              beside="minimal layered window", beside_values=hint)
+    table.add("Memory: crib.en.exe with a key's tip shown", crib_tip, "MiB", scale=mib,
               beside="minimal layered window", beside_values=hint)
 
 
@@ -355,7 +364,8 @@ def sizes(table):
     for name, goal in GOALS.items():
         size = (RELEASE / name).stat().st_size
         verdict = "within goal" if size <= goal * 1024 else "over goal"
-        table.add_text(f"Size: {name} (stripped, release)", "1", f"{size:,}", "—", "bytes",
+        what = "release" if name.endswith(".bin") else "stripped, release"
+        table.add_text(f"Size: {name} ({what})", "1", f"{size:,}", "—", "bytes",
                        f"goal {goal} KB = {goal * 1024:,} ({verdict})", f"{size / (goal * 1024):.2f}×")
 
 
