@@ -184,6 +184,7 @@ Var WasRunning
   !insertmacro DeleteSoon "$INSTDIR\marksmith.exe"
   !insertmacro DeleteSoon "$INSTDIR\crib.en.exe"
   !insertmacro DeleteSoon "$INSTDIR\keysnare.dll"
+  !insertmacro DeleteSoon "$INSTDIR\unicode-names.bin"
   !insertmacro DeleteSoon "$INSTDIR\readme.en.htm"
   !insertmacro DeleteSoon "$INSTDIR\readme.ru.htm"
 !macroend
@@ -206,6 +207,7 @@ Section "Marksmith" SecProgram
   File "${STAGE}/marksmith.exe"
   File "${STAGE}/crib.en.exe"
   File "${STAGE}/keysnare.dll"
+  File "${STAGE}/unicode-names.bin"
   File "${STAGE}/readme.en.htm"
   File "${STAGE}/readme.ru.htm"
   WriteUninstaller "$INSTDIR\uninstall.exe"

@@ -14,7 +14,7 @@ import e2e
 
 UNINSTALL_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Marksmith"
 RUN_KEY = r"HKCU\Software\Microsoft\Windows\CurrentVersion\Run"
-SHIPPED = ("marksmith.exe", "crib.en.exe", "keysnare.dll", "readme.en.htm", "readme.ru.htm")
+SHIPPED = ("marksmith.exe", "crib.en.exe", "keysnare.dll", "unicode-names.bin", "readme.en.htm", "readme.ru.htm")
 SETTINGS = "[Exclude]\r\ngame.exe=1\r\n"
 
 

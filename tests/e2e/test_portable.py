@@ -13,7 +13,10 @@ from pathlib import Path
 
 import e2e
 
-SHIPPED = {"marksmith.exe", "crib.en.exe", "keysnare.dll", "readme.en.htm", "readme.ru.htm", "portable.txt"}
+SHIPPED = {
+    "marksmith.exe", "crib.en.exe", "keysnare.dll", "unicode-names.bin", "readme.en.htm", "readme.ru.htm",
+    "portable.txt",
+}
 FOLDER = "\u041f\u0435\u0440\u0435\u043d\u043e\u0441\u043d\u0430\u044f \u043a\u043e\u043f\u0438\u044f"  # Переносная копия
 EXCLUDED = "\u0411\u043b\u043e\u043a\u043d\u043e\u0442.exe"  # Блокнот.exe
 LEFT_CONTROL, RIGHT_CONTROL = "Control_L", "Control_R"

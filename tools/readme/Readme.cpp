@@ -1,8 +1,9 @@
 // Writes a help page (readme.en.htm, readme.ru.htm) from its template. The
 // layout table, the keyboard picture and the settings' defaults come from the
-// tables the programs themselves use, so the page cannot drift from them.
+// tables the programs themselves use, so the page cannot drift from them; the
+// characters' Unicode names from the names file the programs read.
 //
-//   readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT [en|ru]
+//   readme TEMPLATE KEYBOARD_PNG NAMES_FILE VERSION OUTPUT [en|ru]
 //
 // A build-time tool: it runs on the build machine, also for the Windows tree.
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <iostream>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,7 +21,7 @@
 #include "core/ControlKeys.h"
 #include "core/Language.h"
 #include "core/Settings.h"
-#include "tools/readme/CharacterNames.h"
+#include "core/UnicodeNames.h"
 
 namespace {
 
@@ -27,6 +29,14 @@ using namespace marksmith;
 
 // The page's language: the words the generator itself writes.
 Language g_language = Language::English;
+
+// The names file's bytes and the names in them.
+std::vector<std::uint8_t> g_namesFile;
+std::optional<UnicodeNames> g_names;
+
+std::string UnicodeNameOf(char16_t ch) {
+    return g_names->Find(ch);
+}
 
 // The English or the Russian form of a phrase.
 std::string Say(const char* english, const char* russian) {
@@ -86,12 +96,12 @@ std::string ControlKeyName(std::uint8_t vk) {
     throw std::runtime_error("no name for control key " + std::to_string(vk));
 }
 
-// Every table character the name list lacks, one line each; empty when all are named.
+// Every table character the names file lacks, one line each; empty when all are named.
 std::vector<std::string> MissingNames() {
     std::vector<std::string> missing;
     for (bool shift : {false, true})
         for (const CharRow& row : CharTableFor(shift))
-            if (readme::CharacterNameOf(RowCharacter(row)).empty())
+            if (UnicodeNameOf(RowCharacter(row)).empty())
                 missing.push_back(CodePoint(RowCharacter(row)) + " (key '" + row.Key + "'" +
                                   (shift ? ", with Shift" : "") + ")");
     return missing;
@@ -110,7 +120,7 @@ std::string CharacterCells(const CharRow* row) {
     }
     if (ch == u'\u00A0') shown = "<span class=\"space\">" + shown + "</span>";
     return "<td class=\"" + cellClass + "\">" + shown + "</td><td class=\"code\">" + CodePoint(ch) +
-           "</td><td class=\"name\">" + Escape(readme::CharacterNameOf(ch)) + "</td>";
+           "</td><td class=\"name\">" + Escape(UnicodeNameOf(ch)) + "</td>";
 }
 
 std::string LayoutRows() {
@@ -232,20 +242,24 @@ std::string Fill(const std::string& text, const std::map<std::string, std::strin
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string language = argc == 6 ? argv[5] : "en";
-    if ((argc != 5 && argc != 6) || (language != "en" && language != "ru")) {
-        std::cerr << "usage: readme TEMPLATE KEYBOARD_PNG VERSION OUTPUT [en|ru]\n";
+    const std::string language = argc == 7 ? argv[6] : "en";
+    if ((argc != 6 && argc != 7) || (language != "en" && language != "ru")) {
+        std::cerr << "usage: readme TEMPLATE KEYBOARD_PNG NAMES_FILE VERSION OUTPUT [en|ru]\n";
         return 64;
     }
     if (language == "ru") g_language = Language::Russian;
+    const char* const output = argv[5];
     // A failed run leaves no page behind, so that no stale page passes for a new one.
-    std::remove(argv[4]);
+    std::remove(output);
     try {
+        const std::string names = ReadFile(argv[3]);
+        g_namesFile.assign(names.begin(), names.end());
+        g_names = UnicodeNames::Open(g_namesFile);
+        if (!g_names) throw std::runtime_error(std::string(argv[3]) + " is no sound names file");
         const std::vector<std::string> missing = MissingNames();
         if (!missing.empty()) {
             for (const std::string& character : missing)
-                std::cerr << "readme: no Unicode name for " << character
-                          << " in tools/readme/CharacterNames.h\n";
+                std::cerr << "readme: no Unicode name for " << character << " in " << argv[3] << "\n";
             return 1;
         }
         const std::string png = ReadFile(argv[2]);
@@ -253,7 +267,7 @@ int main(int argc, char** argv) {
             throw std::runtime_error(std::string(argv[2]) + " is no PNG");
         const std::string page =
             Fill(ReadFile(argv[1]), {
-                                        {"VERSION", Escape(argv[3])},
+                                        {"VERSION", Escape(argv[4])},
                                         {"CONTROL_KEY", ControlKeyName(kDefaultControlKey)},
                                         {"CONTROL_KEYS", ControlKeyList()},
                                         {"HOT_KEY", std::string("<kbd>Win</kbd>+<kbd>") +
@@ -264,12 +278,12 @@ int main(int argc, char** argv) {
                                         {"SETTINGS_ROWS", SettingsRows()},
                                         {"KEYBOARD_PNG", Base64(png)},
                                     });
-        std::ofstream out(argv[4], std::ios::binary);
+        std::ofstream out(output, std::ios::binary);
         out << page;
-        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + argv[4]);
+        if (!out.flush()) throw std::runtime_error(std::string("cannot write ") + output);
     } catch (const std::exception& error) {
         std::cerr << "readme: " << error.what() << "\n";
-        std::remove(argv[4]);
+        std::remove(output);
         return 1;
     }
     return 0;

@@ -1,0 +1,162 @@
+// The names file's format and its readers. The file holds Unicode's name of
+// every named character outside the ranges whose names are generated; it is
+// untrusted input, so every count, offset and index is checked before use.
+//
+// All numbers little-endian. A 64-byte header, then six sections in this
+// order, each starting where the one before ends:
+//
+//   header   magic "MSUNAMES", format version, file size, CRC-32 of every
+//            byte after the checksum field, the name, run and word counts
+//            and the six section offsets, 8 zero bytes
+//   runs     per run of consecutive named code points: its first code point
+//            (u32) and the index of its first name (u32); the runs ascend
+//   blocks   per 64 names: the offset of the block's first name in `names`
+//   names    per name, in code point order: the length of its encoding (one
+//            byte), then its words as indices into the word list: one byte
+//            below 192, else two (192 + 256 * (first - 192) + second)
+//   groups   per 64 words: the offset of the group's first word in `text`
+//   lengths  per word: its length in bytes (one byte)
+//   text     the words, A-Z, 0-9 and '-', one after another
+//
+// A name is its words joined by single spaces. The words are numbered by
+// how often they occur, so the common ones take one byte.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace marksmith {
+
+inline constexpr char kUnicodeNamesMagic[8] = {'M', 'S', 'U', 'N', 'A', 'M', 'E', 'S'};
+inline constexpr std::uint32_t kUnicodeNamesVersion = 1;
+inline constexpr std::size_t kUnicodeNamesHeaderSize = 64;
+// A larger file is no names file of ours; readers refuse it unread.
+inline constexpr std::size_t kMaxUnicodeNamesFileSize = 500 * 1024;
+inline constexpr std::size_t kNamesPerBlock = 64;
+inline constexpr std::size_t kWordsPerGroup = 64;
+inline constexpr std::size_t kOneByteWords = 192;
+inline constexpr std::size_t kMaxWords = kOneByteWords + 64 * 256;
+// Unicode's longest name has 88 characters.
+inline constexpr std::size_t kMaxNameLength = 255;
+
+// CRC-32 (the one of zip and PNG), fed piece by piece.
+class Crc32 {
+public:
+    void Add(std::span<const std::uint8_t> bytes);
+    std::uint32_t Value() const { return ~state_; }
+
+private:
+    std::uint32_t state_ = 0xFFFFFFFF;
+};
+
+// The header's figures, each already checked against the others and the
+// file size: the sections lie one after another, exactly as the counts say.
+struct UnicodeNamesHeader {
+    std::uint32_t FileSize = 0;
+    std::uint32_t Checksum = 0;
+    std::uint32_t NameCount = 0;
+    std::uint32_t RunCount = 0;
+    std::uint32_t WordCount = 0;
+    std::uint32_t RunsOffset = 0;
+    std::uint32_t BlocksOffset = 0;
+    std::uint32_t NamesOffset = 0;
+    std::uint32_t GroupsOffset = 0;
+    std::uint32_t LengthsOffset = 0;
+    std::uint32_t TextOffset = 0;
+
+    std::uint32_t BlockCount() const;
+    std::uint32_t GroupCount() const;
+};
+
+// The header in the file's first kUnicodeNamesHeaderSize bytes, or nothing
+// when it is not one this version reads or its figures disagree.
+std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::uint8_t> bytes);
+
+// A whole names file in memory, checked from end to end when opened.
+class UnicodeNames {
+public:
+    // Nothing when the bytes are not a sound names file. The bytes must
+    // outlive the result.
+    static std::optional<UnicodeNames> Open(std::span<const std::uint8_t> bytes);
+
+    std::size_t Count() const { return header_.NameCount; }
+
+    // The character's name ("EM DASH"), empty when the file has none.
+    std::string Find(char32_t ch) const;
+
+    // Calls visit(code point, name) for every name, in code point order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const {
+        Walk([](void* context, char32_t ch,
+                std::string_view name) { (*static_cast<Visit*>(context))(ch, name); },
+             &visit);
+    }
+
+private:
+    explicit UnicodeNames(std::span<const std::uint8_t> bytes, const UnicodeNamesHeader& header)
+        : bytes_(bytes), header_(header) {}
+    void Walk(void (*visit)(void*, char32_t, std::string_view), void* context) const;
+    std::string NameAt(std::uint32_t index) const;
+
+    std::span<const std::uint8_t> bytes_;
+    UnicodeNamesHeader header_;
+};
+
+// Reads the names of a few characters while the file goes by in pieces of
+// any size, keeping only the bytes those names need, so the file is never
+// whole in memory. The checksum covers every byte, so the names come only
+// once the whole file has passed.
+class UnicodeNamesCollector {
+public:
+    explicit UnicodeNamesCollector(std::span<const char32_t> wanted);
+
+    // The file's next bytes. False once the file is known to be bad: the
+    // rest need not be read.
+    bool Add(std::span<const std::uint8_t> bytes);
+
+    // The names of those of `wanted` the file names, in the order of
+    // `wanted`; none unless the whole file came and is sound.
+    std::vector<std::pair<char32_t, std::string>> Finish() const;
+
+private:
+    enum class Stage { Header, Tables, Names, Groups, Lengths, Text, Done, Failed };
+    // A stretch of the file kept for the stage under way.
+    struct Kept {
+        std::uint32_t Offset;
+        std::uint32_t Id;  // the block, word group or word it holds
+        std::vector<std::uint8_t> Bytes;
+    };
+
+    void Take(std::span<const std::uint8_t> bytes);
+    void EndStage();
+    bool StartNames();
+    bool StartGroups();
+    bool StartLengths();
+    bool StartText();
+    bool Complete();
+    void Keep(std::uint32_t offset, std::uint32_t size, std::uint32_t id);
+
+    std::vector<char32_t> wanted_;
+    Stage stage_ = Stage::Header;
+    std::uint64_t position_ = 0;
+    std::uint64_t stageEnd_ = kUnicodeNamesHeaderSize;
+    Crc32 crc_;
+    UnicodeNamesHeader header_;
+    std::vector<Kept> kept_;  // in the order of the file, apart
+    std::size_t nextKept_ = 0;
+    // Per wanted character: its name's index, then its name's encoding.
+    std::vector<std::optional<std::uint32_t>> indices_;
+    std::vector<std::vector<std::uint8_t>> encodings_;
+    // The words the wanted names use, ascending, and the word groups' offsets.
+    std::vector<std::uint32_t> words_;
+    std::vector<std::uint8_t> groups_;
+    std::vector<std::pair<char32_t, std::string>> names_;
+};
+
+}  // namespace marksmith

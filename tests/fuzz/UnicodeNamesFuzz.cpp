@@ -1,0 +1,73 @@
+// libFuzzer target: the names file's readers on hostile bytes. Neither may
+// read outside the input or loop without end (the sanitizers and the
+// fuzzer's own limits watch that); a file the whole-file reader takes must
+// walk and find alike, and the reader of pieces must give exactly its names.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/UnicodeNames.h"
+
+namespace {
+
+using namespace marksmith;
+
+void Require(bool condition) {
+    if (!condition) std::abort();
+}
+
+bool IsName(std::string_view name) {
+    if (name.empty() || name.size() > kMaxNameLength || name.front() == ' ' || name.back() == ' ')
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' ')) return false;
+    return name.find("  ") == std::string_view::npos;
+}
+
+void Check(const std::vector<std::uint8_t>& bytes, std::size_t piece) {
+    const std::optional<UnicodeNames> names = UnicodeNames::Open(bytes);
+    std::vector<char32_t> wanted = {0x0, 0x41, 0x2014, 0x1F600, 0x10FFFF, 0x110000, 0xFFFFFFFF};
+    if (names) {
+        std::size_t count = 0;
+        char32_t previous = 0;
+        names->ForEach([&](char32_t ch, std::string_view name) {
+            Require(IsName(name) && (count == 0 || ch > previous) && names->Find(ch) == name);
+            if (count % 7 == 0) wanted.push_back(ch);
+            previous = ch;
+            ++count;
+        });
+        Require(count == names->Count());
+    }
+    UnicodeNamesCollector collector(wanted);
+    for (std::size_t at = 0; at < bytes.size(); at += piece)
+        if (!collector.Add(std::span(bytes).subspan(at, std::min(piece, bytes.size() - at)))) break;
+    const std::vector<std::pair<char32_t, std::string>> collected = collector.Finish();
+    if (names) {
+        std::vector<std::pair<char32_t, std::string>> expected;
+        for (char32_t ch : wanted)
+            if (std::string name = names->Find(ch); !name.empty()) expected.emplace_back(ch, std::move(name));
+        Require(collected == expected);
+    } else {
+        // Damage outside what the pieces' reader needs may pass it, yet what it gives are names.
+        for (const auto& [ch, name] : collected) Require(IsName(name) && ch <= 0x10FFFF);
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::vector<std::uint8_t> bytes(data, data + size);
+    const std::size_t piece = 1 + size % 997;
+    Check(bytes, piece);
+    // A checksum that fails stops both readers at once; made right, the
+    // mutations reach every later check.
+    if (bytes.size() >= 20) {
+        Crc32 crc;
+        crc.Add(std::span(bytes).subspan(20));
+        for (int i = 0; i < 4; ++i) bytes[16 + i] = static_cast<std::uint8_t>(crc.Value() >> (8 * i));
+        Check(bytes, piece);
+    }
+    return 0;
+}
