@@ -80,4 +80,15 @@ char32_t ClickedCharacter(const KeyCharacters& shown, bool upperHalf, bool shift
     return IsControlCharacter(ch) ? 0 : ch;
 }
 
+ScreenPoint PlaceKeyTip(ScreenPoint pointer, std::int32_t width, std::int32_t height, std::int32_t gap,
+                        const ScreenRect& workArea) {
+    std::int64_t x = pointer.X, y = std::int64_t{pointer.Y} + gap;
+    if (y + height > workArea.Bottom) y = std::int64_t{pointer.Y} - gap - height;
+    x = std::min<std::int64_t>(x, std::int64_t{workArea.Right} - width);
+    x = std::max<std::int64_t>(x, workArea.Left);
+    y = std::min<std::int64_t>(y, std::int64_t{workArea.Bottom} - height);
+    y = std::max<std::int64_t>(y, workArea.Top);
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
 }  // namespace marksmith

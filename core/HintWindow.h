@@ -57,6 +57,13 @@ constexpr bool IsControlCharacter(char32_t ch) { return ch < 0x20 || (ch >= 0x7F
 // for a control character.
 char32_t ClickedCharacter(const KeyCharacters& shown, bool upperHalf, bool shiftHeld);
 
+// Where a key tip of this size goes for the pointer at `pointer`: `gap`
+// pixels below it, its left edge at the pointer's, kept inside the work
+// area of the pointer's monitor (above the pointer where there is no room
+// below, at the area's top left where it is too large).
+ScreenPoint PlaceKeyTip(ScreenPoint pointer, std::int32_t width, std::int32_t height, std::int32_t gap,
+                        const ScreenRect& workArea);
+
 // Follows the foreground window so the hint window can give the foreground
 // back to the program the user worked in last: starts with the window that
 // was in front when the program started, and takes up every later foreground

@@ -7,10 +7,13 @@
 #include "common/Rights.h"
 #include "common/SettingsFile.h"
 #include "common/Typing.h"
+#include "common/UnicodeNamesFile.h"
 #include "core/LayoutTable.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
+
+#include <windowsx.h>
 
 #include <vector>
 
@@ -21,6 +24,7 @@ std::int32_t MinAlphaValue = 0;
 Language InterfaceLanguage = Language::English;
 std::int32_t Delivery = 0;
 std::uint8_t MainKey = kDefaultControlKey;
+std::wstring ExeFolder;
 TfrmCrib* frmCrib = nullptr;
 
 namespace {
@@ -94,7 +98,12 @@ void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
         // KbdImg at 96 DPI for the built-in layout in English; the same design
         // drawn for any other DPI, language or layout, never a stretched copy.
-        content_ = PictureContent();
+        KeyboardContent content = PictureContent();
+        // The names file is read for a new layout only, and only for the
+        // characters that lack a typographer's name: none in the built-in one.
+        if (!(content == content_) || pictureDpi_ == 0)
+            unicodeNames_ = ReadUnicodeNames(ExeFolder + kUnicodeNamesFileName, CharactersToLookUp(content));
+        content_ = std::move(content);
         imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), content_));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
@@ -161,6 +170,7 @@ void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
     DragStartX = x;
     DragStartY = y;
     pressPoint_ = ScreenPointOf(x, y);
+    HideKeyTip();
     pressedKey_ = HitKey(PictureScale(static_cast<int>(Dpi())), x, y);
     if (pressedKey_) imgCrib.SetPressedKey(pressedKey_->Key);
 }
@@ -198,6 +208,45 @@ void TfrmCrib::EndDrag() {
     pressedKey_.reset();
     imgCrib.SetPressedKey(std::nullopt);
     if (GetCapture() == Handle()) ReleaseCapture();
+}
+
+// The tip comes after the system's hover time on a key that shows a
+// character (TrackMouseEvent: no timer of ours runs while the pointer rests
+// or is away), goes on leaving the window, on a press, or off such a key,
+// and follows the pointer at once from key to key while it shows.
+void TfrmCrib::PointerMoved(int x, int y) {
+    const auto hit = HitKey(PictureScale(static_cast<int>(Dpi())), x - imgCrib.Left(), y - imgCrib.Top());
+    const KeyCharacters shown = hit ? CharactersOf(content_, hit->Key) : KeyCharacters{};
+    const std::optional<char> key = shown.Shift || shown.Plain ? std::optional<char>(hit->Key) : std::nullopt;
+    if (key == tipKey_) return;
+    tipKey_ = key;
+    if (!key) {
+        keyTip_.Hide();
+    } else if (keyTip_.Visible()) {
+        ShowKeyTip(x, y);
+    } else {
+        TRACKMOUSEEVENT track = {sizeof track, TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
+        TrackMouseEvent(&track);
+    }
+}
+
+void TfrmCrib::ShowKeyTip(int x, int y) {
+    const auto hit = HitKey(PictureScale(static_cast<int>(Dpi())), x - imgCrib.Left(), y - imgCrib.Top());
+    const KeyTipContext context{InterfaceLanguage, MainKey, RunsWithHigherRights(GetForegroundWindow())};
+    const std::wstring text = hit ? KeyTipText(CharactersOf(content_, hit->Key), context, unicodeNames_) : L"";
+    if (text.empty()) {
+        HideKeyTip();
+        return;
+    }
+    tipKey_ = hit->Key;
+    POINT pointer = {x, y};
+    ClientToScreen(Handle(), &pointer);
+    keyTip_.Show(text, pointer, Dpi());
+}
+
+void TfrmCrib::HideKeyTip() {
+    keyTip_.Hide();
+    tipKey_.reset();
 }
 
 ScreenPoint TfrmCrib::ScreenPointOf(int x, int y) const {
@@ -300,9 +349,20 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // the release will never come to us, and no click either.
             if (Dragging && reinterpret_cast<HWND>(lParam) != Handle()) EndDrag();
             return Form::HandleMessage(message, wParam, lParam);
-        case WM_MOUSEMOVE:
+        case WM_MOUSEMOVE: {
             // A button let go where we did not hear it leaves no drag behind.
             if (Dragging && !(wParam & MK_LBUTTON)) EndDrag();
+            // After the picture's own handling, whose watch for the pointer's
+            // leave may replace the tracking of the hover (as under Wine).
+            const LRESULT result = Form::HandleMessage(message, wParam, lParam);
+            if (!Dragging) PointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return result;
+        }
+        case WM_MOUSEHOVER:
+            if (!Dragging) ShowKeyTip(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            HideKeyTip();
             return Form::HandleMessage(message, wParam, lParam);
         case WM_LBUTTONUP:
         case WM_RBUTTONUP:

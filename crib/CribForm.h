@@ -6,9 +6,11 @@
 #pragma once
 
 #include "common/ForegroundWatch.h"
+#include "KeyTipWindow.h"
 #include "KeyboardImage.h"
 #include "controls/RealSpeedButton.h"
 #include "core/HintWindow.h"
+#include "core/KeyTip.h"
 #include "core/KeyboardDrawing.h"
 #include "core/Language.h"
 #include "toolkit/Controls.h"
@@ -26,6 +28,7 @@ extern std::int32_t MinAlphaValue;   // the lowest opacity the wheel sets; read,
 extern Language InterfaceLanguage;   // read when the window is created; the picture's legends follow it
 extern std::int32_t Delivery;        // [Options] Delivery: how a click's character is delivered; read, never written
 extern std::uint8_t MainKey;         // the control key in force, which the key tips name; read, never written
+extern std::wstring ExeFolder;       // the program's own folder, where the names file lies; set by the entry
 
 class TfrmCrib : public tk::Form {
 public:
@@ -62,8 +65,12 @@ public:
     bool PastDragDistance = false;
     int DragStartX = 0, DragStartY = 0;
 
-    // What the picture shows, as last drawn.
+    // What the picture shows, as last drawn, and Unicode's names of those of
+    // its characters that have no typographer's name, read with it.
     const KeyboardContent& Content() const { return content_; }
+    const UnicodeNameList& UnicodeNames() const { return unicodeNames_; }
+    // The tip of the key the pointer rests on.
+    const KeyTipWindow& KeyTip() const { return keyTip_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -85,12 +92,19 @@ private:
     bool PastDragDistanceAt(int x, int y) const;
     // Types the character of the key a click took.
     void ClickKey(KeyHit hit, bool shiftHeld);
+    // The key tips: the pointer moved to a point of the window, or rests there.
+    void PointerMoved(int x, int y);
+    void ShowKeyTip(int x, int y);
+    void HideKeyTip();
 
     UINT pictureDpi_ = 0;  // the DPI the picture was drawn for; 0: to be drawn anew
     KeyboardContent content_;
     ScreenPoint pressPoint_;
     std::optional<KeyHit> pressedKey_;  // the key and half under the press
     WPARAM releaseKeys_ = 0;             // the keys held at the last button's release (MK_SHIFT...)
+    UnicodeNameList unicodeNames_;
+    std::optional<char> tipKey_;         // the key with characters under the pointer, none elsewhere
+    KeyTipWindow keyTip_{*this};
     UINT layoutChangedMessage_ = 0;
     std::uint8_t alphaBlendValue_ = 255;
     ForegroundHandBack handBack_;

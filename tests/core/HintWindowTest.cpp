@@ -217,5 +217,31 @@ TEST(ClickedCharacter, TheHalfOrShiftChoosesAndALoneCharacterCountsAnywhere) {
         EXPECT_EQ(ClickedCharacter(c.Shown, c.UpperHalf, c.Shift), c.Expected) << c.Name;
 }
 
+// Below the pointer, inside the work area of its monitor; above the pointer
+// where the area ends below it.
+TEST(PlaceKeyTip, BelowThePointerInsideTheWorkArea) {
+    const ScreenRect area{0, 0, 1280, 994};
+    struct Case {
+        const char* Name;
+        ScreenPoint Pointer;
+        std::int32_t Width, Height;
+        ScreenPoint Expected;
+    };
+    const Case cases[] = {
+        {"room everywhere", {300, 400}, 200, 40, {300, 420}},
+        {"at the right edge", {1200, 400}, 200, 40, {1080, 420}},
+        {"at the bottom: above the pointer", {300, 960}, 200, 40, {300, 900}},
+        {"in the bottom right corner", {1279, 993}, 200, 40, {1080, 933}},
+        {"a pointer off the area to the left", {-50, 100}, 200, 40, {0, 120}},
+        {"taller than the area", {300, 400}, 200, 2000, {300, 0}},
+        {"wider than the area", {300, 400}, 2000, 40, {0, 420}},
+        {"the extremes", {kMax32, kMin32}, 200, 40, {1080, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceKeyTip(c.Pointer, c.Width, c.Height, 20, area), c.Expected) << c.Name;
+    const ScreenRect second{-1024, 200, 0, 968};
+    EXPECT_EQ(PlaceKeyTip({-100, 500}, 200, 40, 20, second), (ScreenPoint{-200, 520})) << "a monitor to the left";
+}
+
 }  // namespace
 }  // namespace marksmith

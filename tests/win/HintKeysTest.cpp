@@ -1,8 +1,10 @@
-// Clicks on the hint's picture in-process: real mouse input on the real
-// window types the key's character into the program in use, which keeps the
+// The hint's keys in-process. Clicks: real mouse input on the real window
+// types the key's character into the program in use, which keeps the
 // foreground; a press that goes past the drag distance moves the window
-// instead and types nothing.
+// instead and types nothing. Tips: resting on a key names its characters
+// in a window that never takes the focus.
 #include "common/Rights.h"
+#include "common/UnicodeNamesFile.h"
 #include "core/KeyboardDrawing.h"
 #include "core/LayoutTable.h"
 #include "core/Texts.h"
@@ -317,13 +319,15 @@ TEST_F(HintClickTest, APressIsAClickUpToTheDragDistanceAndADragBeyondIt) {
 // the release or until the press becomes a drag.
 TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
     Start();
-    auto paint = [this] {
-        auto canvas = std::make_unique<Canvas>(593, 208);
+    const UINT dpi = form_->Dpi();
+    const int width = tk::Scale(593, dpi), height = tk::Scale(208, dpi);
+    auto paint = [&] {
+        auto canvas = std::make_unique<Canvas>(width, height);
         form_->PaintContent(canvas->Dc(), canvas->Rect());
         return canvas;
     };
     const auto idle = paint();
-    const PixelBox box = BoxOf('-', 96);
+    const PixelBox box = BoxOf('-', static_cast<int>(dpi));
     auto inKey = [&](int x, int y) { return x >= box.Left && x < box.Right && y >= box.Top && y < box.Bottom; };
     auto updateRect = [this] {
         RECT rect = {};
@@ -338,8 +342,8 @@ TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
     EXPECT_TRUE(EqualRect(&keyArea, &update)) << "only the key is painted anew";
     const auto pressed = paint();
     int changed = 0, changedOutside = 0;
-    for (int y = 0; y < 208; ++y)
-        for (int x = 0; x < 593; ++x)
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
             if (pressed->Pixel(x, y) != idle->Pixel(x, y)) ++(inKey(x, y) ? changed : changedOutside);
     EXPECT_EQ(changedOutside, 0);
     EXPECT_GT(changed, (box.Right - box.Left) * (box.Bottom - box.Top) / 2) << "the face darkened";
@@ -347,9 +351,10 @@ TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
     EXPECT_EQ(pressed->Pixel((box.Left + box.Right) / 2, box.Top), blue) << "the border";
     EXPECT_EQ(pressed->Pixel(box.Left, (box.Top + box.Bottom) / 2), blue);
     EXPECT_EQ(pressed->Pixel(box.Left, box.Top), white) << "the corner";
-    // The face's colour at the middle, darker than the idle key's there.
-    const COLORREF idleFace = idle->Pixel(box.Left + 3, box.Bottom - 3);
-    const COLORREF pressedFace = pressed->Pixel(box.Left + 4, box.Bottom - 2);
+    // The face near its bottom left corner, where no legend lies: darker.
+    const int line = PictureScale(static_cast<int>(dpi)).Line();
+    const COLORREF idleFace = idle->Pixel(box.Left + 2 * line, box.Bottom - 2 * line);
+    const COLORREF pressedFace = pressed->Pixel(box.Left + 3 * line, box.Bottom - line - 1);
     EXPECT_LT(GetRValue(pressedFace), GetRValue(idleFace));
 
     ValidateRect(Window(), nullptr);
@@ -358,8 +363,8 @@ TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
     EXPECT_TRUE(EqualRect(&keyArea, &update));
     const auto released = paint();
     int differing = 0;
-    for (int y = 0; y < 208; ++y)
-        for (int x = 0; x < 593; ++x) differing += released->Pixel(x, y) != idle->Pixel(x, y);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) differing += released->Pixel(x, y) != idle->Pixel(x, y);
     EXPECT_EQ(differing, 0) << "as before the press";
     EXPECT_EQ(recorder_.Drain(), Posted(U'\u2014'));
 
@@ -396,6 +401,9 @@ public:
     ~PublishingMain() {
         main_.reset();
         ::marksmith::ExeFolder.clear();
+        // The next test in this process starts from the built-in layout.
+        ::marksmith::SetLayoutInForce(BuiltInLayout());
+        ::marksmith::SetNamedKeysInForce({});
     }
 
 private:
@@ -528,18 +536,20 @@ TEST_F(HintClickTest, TheProgramInUseKeepsTheForegroundTheFocusAndTheCaret) {
     TempFolder outputs;
     testing::OtherProgram target = testing::TypingTarget(L"Program in use", outputs.Path() + L"typed.txt");
     ASSERT_NE(target.Window(), nullptr);
-    testing::MoveForeground(target.Window(), [&] { return GetForegroundWindow() == target.Window(); });
     HWND edit = FindWindowExW(target.Window(), nullptr, L"Edit", nullptr);
     ASSERT_NE(edit, nullptr);
-    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
-    SendMessageW(edit, EM_SETSEL, 1, 1);
-    Start();
     auto state = [&] {
         GUITHREADINFO info = {};
         info.cbSize = sizeof info;
         GetGUIThreadInfo(target.ThreadId(), &info);
         return info;
     };
+    // Settled once its edit box has the focus the frame passes on to it.
+    testing::MoveForeground(target.Window(),
+                            [&] { return GetForegroundWindow() == target.Window() && state().hwndFocus == edit; });
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
+    SendMessageW(edit, EM_SETSEL, 1, 1);
+    Start();
     for (const bool upper : {false, true}) {
         Click(PointOnKey('-', upper));
         EXPECT_EQ(GetForegroundWindow(), target.Window());
@@ -553,6 +563,259 @@ TEST_F(HintClickTest, TheProgramInUseKeepsTheForegroundTheFocusAndTheCaret) {
     EXPECT_EQ(HIWORD(selection), 3u);
     EXPECT_EQ(GetForegroundWindow(), target.Window());
     EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// The tip's window, if one is shown.
+HWND ShownTip() {
+    HWND tip = FindWindowW(L"MarksmithKeyTip", nullptr);
+    return tip && IsWindowVisible(tip) ? tip : nullptr;
+}
+
+std::wstring TextOf(HWND window) {
+    std::wstring text(static_cast<size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<size_t>(GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+RECT RectOf(HWND window) {
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect;
+}
+
+using HintKeyTipTest = HintClickTest;
+
+constexpr wchar_t kDashesTip[] = L"\u2013  En dash  U+2013  AltGr+Shift+-\r\n\u2014  Em dash  U+2014  AltGr+-";
+
+// The real pointer rests on a key: after the system's hover time the tip
+// names the key's characters, below the pointer, above the picture, and the
+// program in use keeps the foreground and the focus, also when the tip is
+// clicked (the click goes through it to the picture).
+TEST_F(HintKeyTipTest, RestingOnAKeyShowsItsTipWithoutTakingTheFocus) {
+    Start();
+    const POINT point = PointOnKey('E', false);
+    // Moved there as a hand moves it: a warp of the pointer alone brings no
+    // move to the window under Wine.
+    SetCursorPos(point.x - 3, point.y);
+    INPUT move = {};
+    move.type = INPUT_MOUSE;
+    move.mi.dx = 3;  // too small for the pointer's acceleration
+    move.mi.dwFlags = MOUSEEVENTF_MOVE;
+    ASSERT_EQ(SendInput(1, &move, sizeof move), 1u);
+    ASSERT_TRUE(PumpUntil([] { return ShownTip() != nullptr; })) << "no tip within the bound";
+    HWND tip = ShownTip();
+    EXPECT_EQ(TextOf(tip), L"\u20AC  Euro sign  U+20AC  AltGr+E");
+    const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(tip, GWL_EXSTYLE));
+    EXPECT_EQ(exStyle & (WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST),
+              static_cast<DWORD>(WS_EX_NOACTIVATE | WS_EX_TOOLWINDOW | WS_EX_TOPMOST));
+    EXPECT_EQ(GetWindow(tip, GW_OWNER), Window());
+    const RECT rect = RectOf(tip);
+    POINT pointer = {};
+    GetCursorPos(&pointer);
+    EXPECT_EQ(rect.left, pointer.x);
+    EXPECT_GT(rect.top, pointer.y) << "below the pointer";
+    RECT work = {};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    EXPECT_LE(rect.right, work.right);
+    EXPECT_LE(rect.bottom, work.bottom);
+
+    testing::PumpMessages();
+    EXPECT_EQ(GetForegroundWindow(), recorder_.Window());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(recorder_.ThreadId(), &info);
+    EXPECT_EQ(info.hwndFocus, recorder_.Window());
+
+    // A click where the tip lies reaches the picture beneath it.
+    const POINT onTip = {rect.left + 8, (rect.top + rect.bottom) / 2};
+    POINT client = onTip;
+    ScreenToClient(Window(), &client);
+    const auto hit = HitKey(PictureScale(static_cast<int>(form_->Dpi())), client.x, client.y);
+    ASSERT_TRUE(hit) << "the tip lies over a key";
+    Click(onTip);
+    const char32_t plain = BuiltInLayout().Character(hit->Key, false), shifted = BuiltInLayout().Character(hit->Key, true);
+    const char32_t expected = hit->UpperHalf ? (shifted ? shifted : plain) : (plain ? plain : shifted);
+    EXPECT_EQ(recorder_.Drain(), Posted(expected)) << "the key " << hit->Key;
+    EXPECT_EQ(ShownTip(), nullptr) << "hidden on the press";
+    EXPECT_EQ(GetForegroundWindow(), recorder_.Window());
+    EXPECT_EQ(GetActiveWindow(), nullptr);
+}
+
+// The tip comes only once the pointer rests (WM_MOUSEHOVER), follows the
+// pointer at once from key to key while it shows, and goes off a key with
+// characters, on a press and when the pointer leaves the window.
+TEST_F(HintKeyTipTest, TheTipFollowsThePointerFromKeyToKeyAndGoesAsItShould) {
+    Start();
+    auto move = [this](char key) { MouseAt(WM_MOUSEMOVE, PointOnKey(key, true), 0); };
+    auto rest = [this](char key) { MouseAt(WM_MOUSEHOVER, PointOnKey(key, true), 0); };
+    move('-');
+    testing::PumpMessages();
+    EXPECT_EQ(ShownTip(), nullptr) << "not before the pointer rests";
+    rest('-');
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), kDashesTip);
+    const RECT first = RectOf(ShownTip());
+
+    move('0');
+    ASSERT_NE(ShownTip(), nullptr) << "changed at once";
+    EXPECT_EQ(TextOf(ShownTip()), L"\u00B1  Plus-minus sign  U+00B1  AltGr+Shift+0\r\n\u2265  Greater-than or equal to  U+2265  AltGr+0");
+    EXPECT_LT(RectOf(ShownTip()).left, first.left) << "at the pointer";
+
+    move('A');
+    EXPECT_EQ(ShownTip(), nullptr) << "a key without characters";
+    move('E');
+    EXPECT_EQ(ShownTip(), nullptr) << "not before the pointer rests again";
+    rest('E');
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), L"\u20AC  Euro sign  U+20AC  AltGr+E");
+
+    MouseAt(WM_LBUTTONDOWN, PointOnKey('E', true), MK_LBUTTON);
+    EXPECT_EQ(ShownTip(), nullptr) << "hidden on a press";
+    rest('E');
+    EXPECT_EQ(ShownTip(), nullptr) << "none while the button is down";
+    MouseAt(WM_LBUTTONUP, PointOnKey('E', true), 0);
+    recorder_.Drain();
+
+    move(' ');
+    rest(' ');
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), L"[\u00A0]  No-break space  U+00A0  AltGr+Space");
+    SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+    EXPECT_EQ(ShownTip(), nullptr) << "hidden on leaving the window";
+    // The gap between two rows is no key.
+    rest('-');
+    ASSERT_NE(ShownTip(), nullptr);
+    const PixelBox minus = BoxOf('-', static_cast<int>(form_->Dpi()));
+    const POINT origin = ClientOrigin();
+    MouseAt(WM_MOUSEMOVE, {origin.x + (minus.Left + minus.Right) / 2, origin.y + minus.Bottom}, 0);
+    EXPECT_EQ(ShownTip(), nullptr) << "off the keys";
+}
+
+// The tip speaks the interface's language, names the control key in force
+// and is drawn for the hint's DPI.
+TEST_F(HintKeyTipTest, TheTipSpeaksTheLanguageNamesTheControlKeyAndFollowsTheDpi) {
+    struct Case {
+        const char* Name;
+        const char* Options;
+        const wchar_t* Expected;
+    };
+    const Case cases[] = {
+        {"English", "Language=en", kDashesTip},
+        {"Russian", "Language=ru",
+         L"\u2013  \u041A\u043E\u0440\u043E\u0442\u043A\u043E\u0435 \u0442\u0438\u0440\u0435  U+2013  AltGr+Shift+-\r\n"
+         L"\u2014  \u0414\u043B\u0438\u043D\u043D\u043E\u0435 \u0442\u0438\u0440\u0435  U+2014  AltGr+-"},
+        {"Right Win", "Language=en\r\nMainKey=92",
+         L"\u2013  En dash  U+2013  Right Win+Shift+-\r\n\u2014  Em dash  U+2014  Right Win+-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        WriteSettings(std::string("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\n") + c.Options + "\r\n");
+        Start();
+        LONG heights[2] = {};
+        for (const UINT dpi : {96u, 192u}) {
+            SCOPED_TRACE(dpi);
+            MoveToDpi(dpi);
+            MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+            MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+            ASSERT_NE(ShownTip(), nullptr);
+            EXPECT_EQ(TextOf(ShownTip()), c.Expected);
+            const RECT rect = RectOf(ShownTip());
+            heights[dpi == 192] = rect.bottom - rect.top;
+            SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+        }
+        EXPECT_GE(heights[1], heights[0] * 18 / 10) << "the message font at twice the DPI";
+        form_.reset();
+    }
+    InterfaceLanguage = Language::English;
+}
+
+// Characters of layout.txt are named from the names file beside the
+// programs, read when the layout arrives and only for them; without the
+// file, by their code points alone.
+TEST_F(HintKeyTipTest, CharactersOfTheLayoutFileAreNamedFromTheNamesFile) {
+    PublishingMain main("q \xCE\xA9 U+1F600\nw U+0378\n");
+    ASSERT_TRUE(PumpUntil([] { return ::marksmith::LayoutInForce().Character('Q', true) == 0x1F600; }));
+    struct Case {
+        const char* Name;
+        std::wstring Folder;
+        const wchar_t* Expected;
+    };
+    const Case cases[] = {
+        {"the names file beside the programs", L"Z:" + tk::Widen(MARKSMITH_BIN_DIR) + L"\\",
+         L"\U0001F600  GRINNING FACE  U+1F600  AltGr+Shift+Q\r\n\u03A9  GREEK CAPITAL LETTER OMEGA  U+03A9  AltGr+Q"},
+        {"no names file", appData_.Path(), L"\U0001F600  U+1F600  AltGr+Shift+Q\r\n\u03A9  U+03A9  AltGr+Q"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        ExeFolder = c.Folder;
+        Start();
+        EXPECT_EQ(form_->UnicodeNames().size(), c.Folder == appData_.Path() ? 0u : 2u)
+            << "kept: the names of the characters shown, no more (U+0378 has none)";
+        MouseAt(WM_MOUSEMOVE, PointOnKey('Q', false), 0);
+        MouseAt(WM_MOUSEHOVER, PointOnKey('Q', false), 0);
+        ASSERT_NE(ShownTip(), nullptr);
+        EXPECT_EQ(TextOf(ShownTip()), c.Expected);
+        MouseAt(WM_MOUSEMOVE, PointOnKey('W', false), 0);
+        EXPECT_EQ(TextOf(ShownTip()), L"\u0378  U+0378  AltGr+W");
+        MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+        EXPECT_EQ(TextOf(ShownTip()), kDashesTip) << "minus as it was";
+        form_.reset();
+    }
+    ExeFolder.clear();
+}
+
+// A key the keyboard layout keeps shows the layout's character in grey: its
+// tip names that character and says it is the layout's.
+TEST_F(HintKeyTipTest, AKeyTheKeyboardLayoutKeepsIsNamedAsTheLayouts) {
+    tk::UniqueHandle section(CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                sizeof(PublishedSection), kLayoutSectionName));
+    ASSERT_TRUE(section);
+    tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_WRITE, 0, 0, 0));
+    ASSERT_TRUE(view);
+    auto* published = static_cast<PublishedSection*>(view.Get());
+    PublishTable(BuiltInLayout(), published->Layout);
+    LayoutTable german;
+    german.Set('Q', false, U'@');
+    german.Set('E', false, U'\u20AC');
+    PublishTable(german, published->LeftToLayout);
+    ExeFolder = L"Z:" + tk::Widen(MARKSMITH_BIN_DIR) + L"\\";
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        WriteSettings(std::string("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\nLanguage=") + language + "\r\n");
+        Start();
+        MouseAt(WM_MOUSEMOVE, PointOnKey('Q', false), 0);
+        MouseAt(WM_MOUSEHOVER, PointOnKey('Q', false), 0);
+        ASSERT_NE(ShownTip(), nullptr);
+        EXPECT_EQ(TextOf(ShownTip()), std::string(language) == "en"
+                                          ? L"@  COMMERCIAL AT  U+0040  AltGr+Q  (from the keyboard layout)"
+                                          : L"@  COMMERCIAL AT  U+0040  AltGr+Q  (\u0438\u0437 \u0440\u0430\u0441\u043A\u043B\u0430\u0434\u043A\u0438 \u043A\u043B\u0430\u0432\u0438\u0430\u0442\u0443\u0440\u044B)");
+        MouseAt(WM_MOUSEMOVE, PointOnKey('E', false), 0);
+        EXPECT_NE(TextOf(ShownTip()).find(L"U+20AC  AltGr+E  ("), std::wstring::npos) << "the layout's euro sign";
+        // And a click types what the key shows.
+        EXPECT_EQ(ClickKey('Q', false), Posted(U'@'));
+        form_.reset();
+    }
+    InterfaceLanguage = Language::English;
+    ExeFolder.clear();
+}
+
+// With a program of higher rights in front a click types nothing, and the
+// tip says why in the tray's words.
+TEST_F(HintKeyTipTest, WithAProgramOfHigherRightsInFrontTheTipSaysWhy) {
+    g_higher = recorder_.Window();
+    const HigherRightsCheck real = ReplaceHigherRightsCheck(HigherForTheRecorder);
+    Start();
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), std::wstring(kDashesTip) + L"\r\n" + texts::kHigherRightsInFront);
+    g_higher = nullptr;
+    SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    EXPECT_EQ(TextOf(ShownTip()), kDashesTip);
+    ReplaceHigherRightsCheck(real);
 }
 
 }  // namespace
