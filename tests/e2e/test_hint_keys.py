@@ -10,7 +10,7 @@ import e2e
 # left, top, right, bottom (right and bottom exclusive), as the picture's
 # design lays them out.
 PLACE = (200, 300)
-KEYS = {"-": (431, 2, 471, 42), "E": (140, 43, 180, 83), "Q": (62, 43, 102, 83)}
+KEYS = {"-": (431, 2, 471, 42)}
 
 
 def crib(session):
@@ -89,11 +89,11 @@ def test_a_click_types_into_notepad_a_drag_does_not_and_a_tip_names_the_key(sess
         left, top = left + 40, top + 10
 
         # Resting on a key: its tip, below the pointer, the focus untouched.
-        x, y = point("E", False, left, top)
+        x, y = point("-", False, left, top)
         e2e.xdotool("mousemove", str(x - 2), str(y), "mousemove", str(x), str(y))
         rect, text = tip(session)
-        if text != "\u20ac  Euro sign  U+20AC  AltGr+E":
-            raise e2e.Failure(f"the tip on E reads {text!r}")
+        if text != "\u2013  En dash  U+2013  AltGr+Shift+-\r\n\u2014  Em dash  U+2014  AltGr+-":
+            raise e2e.Failure(f"the tip on minus reads {text!r}")
         if rect[0] != x or rect[1] <= y:
             raise e2e.Failure(f"the tip lies at {rect} for the pointer at {x}, {y}")
         session.screenshot("key-tip.en.png", left - 10, top - 10, max(rect[2], left + 593) + 10,
