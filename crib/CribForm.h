@@ -69,8 +69,6 @@ public:
     // its characters that have no typographer's name, read with it.
     const KeyboardContent& Content() const { return content_; }
     const UnicodeNameList& UnicodeNames() const { return unicodeNames_; }
-    // The tip of the key the pointer rests on.
-    const KeyTipWindow& KeyTip() const { return keyTip_; }
 
 protected:
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
