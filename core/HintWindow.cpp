@@ -68,4 +68,27 @@ ScreenPoint PlaceOnScreen(ScreenPoint stored, std::int32_t width, std::int32_t h
     return {Clamp(x, {nearest->Left, nearest->Right}), Clamp(y, {nearest->Top, nearest->Bottom})};
 }
 
+bool PassedDragDistance(ScreenPoint press, ScreenPoint now, std::int32_t dragWidth, std::int32_t dragHeight) {
+    const std::int64_t dx = std::int64_t{now.X} - press.X, dy = std::int64_t{now.Y} - press.Y;
+    return (dx < 0 ? -dx : dx) > dragWidth || (dy < 0 ? -dy : dy) > dragHeight;
+}
+
+char32_t ClickedCharacter(const KeyCharacters& shown, bool upperHalf, bool shiftHeld) {
+    const bool wantShift = shiftHeld || upperHalf;
+    char32_t ch = wantShift ? shown.Shift : shown.Plain;
+    if (ch == 0) ch = wantShift ? shown.Plain : shown.Shift;
+    return IsControlCharacter(ch) ? 0 : ch;
+}
+
+ScreenPoint PlaceKeyTip(ScreenPoint pointer, std::int32_t width, std::int32_t height, std::int32_t gap,
+                        const ScreenRect& workArea) {
+    std::int64_t x = pointer.X, y = std::int64_t{pointer.Y} + gap;
+    if (y + height > workArea.Bottom) y = std::int64_t{pointer.Y} - gap - height;
+    x = std::min<std::int64_t>(x, std::int64_t{workArea.Right} - width);
+    x = std::max<std::int64_t>(x, workArea.Left);
+    y = std::min<std::int64_t>(y, std::int64_t{workArea.Bottom} - height);
+    y = std::max<std::int64_t>(y, workArea.Top);
+    return {static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)};
+}
+
 }  // namespace marksmith

@@ -1,8 +1,11 @@
 // The hint window's arithmetic: the opacity the mouse wheel gives, where a
-// stored place puts the window on today's screens, and to which window the
-// foreground is handed back. Platform-free: rectangles and window handles are
-// plain numbers here.
+// stored place puts the window on today's screens, to which window the
+// foreground is handed back, when a press becomes a drag and what a click on
+// a key types. Platform-free: rectangles and window handles are plain
+// numbers here.
 #pragma once
+
+#include "KeyboardPicture.h"
 
 #include <cstdint>
 #include <span>
@@ -37,6 +40,29 @@ struct ScreenPoint {
 // 32-bit place is taken, however far off.
 ScreenPoint PlaceOnScreen(ScreenPoint stored, std::int32_t width, std::int32_t height,
                           std::span<const ScreenRect> workAreas);
+
+// Whether the pointer, pressed at `press` and now at `now` (screen pixels),
+// has gone farther than the system's drag distance (SM_CXDRAG, SM_CYDRAG:
+// the pixels it may move to either side) along either axis: the press is
+// then a drag, and no click.
+bool PassedDragDistance(ScreenPoint press, ScreenPoint now, std::int32_t dragWidth, std::int32_t dragHeight);
+
+// C0 (U+0000 to U+001F), DEL and C1 (U+0080 to U+009F): never typed by a click.
+constexpr bool IsControlCharacter(char32_t ch) { return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F); }
+
+// What a click on a key of the picture types: on its upper half the
+// character the key shows with Shift, on its lower half the one without;
+// with Shift held the Shift character wherever it is clicked. A key that
+// shows one of the two types that one wherever it is clicked. 0 for none, and
+// for a control character.
+char32_t ClickedCharacter(const KeyCharacters& shown, bool upperHalf, bool shiftHeld);
+
+// Where a key tip of this size goes for the pointer at `pointer`: `gap`
+// pixels below it, its left edge at the pointer's, kept inside the work
+// area of the pointer's monitor (above the pointer where there is no room
+// below, at the area's top left where it is too large).
+ScreenPoint PlaceKeyTip(ScreenPoint pointer, std::int32_t width, std::int32_t height, std::int32_t gap,
+                        const ScreenRect& workArea);
 
 // Follows the foreground window so the hint window can give the foreground
 // back to the program the user worked in last: starts with the window that

@@ -143,6 +143,26 @@ std::optional<KeyHit> HitKey(const PictureScale& scale, int x, int y) {
     return std::nullopt;
 }
 
+void DrawPressedKey(std::span<std::uint32_t> pixels, int width, int height, int line) {
+    if (width <= 0 || height <= 0 || line <= 0 || pixels.size() < static_cast<size_t>(width) * height) return;
+    auto at = [&](int x, int y) -> std::uint32_t& { return pixels[static_cast<size_t>(y) * width + x]; };
+    const std::uint32_t blue = std::uint32_t{colours::kBlue.R} << 16 | colours::kBlue.G << 8 | colours::kBlue.B;
+    const int innerLeft = std::min(line, width), innerTop = std::min(line, height);
+    const int innerRight = std::max(innerLeft, width - line), innerBottom = std::max(innerTop, height - line);
+    // From the bottom right up, so each pixel is read before it is written.
+    for (int y = innerBottom - 1; y >= innerTop; --y)
+        for (int x = innerRight - 1; x >= innerLeft; --x) {
+            const std::uint32_t from = at(std::max(innerLeft, x - line), std::max(innerTop, y - line));
+            auto darker = [from](int shift) { return (((from >> shift) & 0xFF) * 7 / 8) << shift; };
+            at(x, y) = darker(16) | darker(8) | darker(0);
+        }
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool edgeX = x < innerLeft || x >= innerRight, edgeY = y < innerTop || y >= innerBottom;
+            if (edgeX != edgeY) at(x, y) = blue;  // the corners stay white
+        }
+}
+
 Canvas DrawKeyboard(const PictureScale& s, const KeyboardContent& content, GlyphRasteriser& glyphs) {
     const int width = s.Width(), height = s.Height(), line = s.Line();
     Canvas canvas(width, height, colours::kWhite);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -66,6 +67,14 @@ struct KeyHit {
     bool operator==(const KeyHit&) const = default;
 };
 std::optional<KeyHit> HitKey(const PictureScale& scale, int x, int y);
+
+// A key drawn pressed while a click holds it, in place over its box of the
+// picture (pixels 0x00RRGGBB, top-down, width by height, the key's border
+// `line` pixels wide): its border in the picture's blue, the white corners
+// kept, and what lies inside moved `line` pixels right and down, as a
+// pressed key's top sinks, and darkened to seven eighths. Boxes too small
+// to have an inside only get the border.
+void DrawPressedKey(std::span<std::uint32_t> pixels, int width, int height, int line);
 
 // Rendered text: pieces of coverage (0 none to 255 full ink, as the font
 // engine gives it), each placed relative to the pen's start on the baseline,

@@ -44,6 +44,8 @@ WindowSettings LoadWindowSettings(IniStore& store) {
         result.Opacity = static_cast<std::uint8_t>(result.MinAlphaValue);
     result.Top = ReadInt(store, kTop);
     result.Left = ReadInt(store, kLeft);
+    result.Delivery = ReadInt(store, kDelivery);
+    result.MainKey = ControlKeyFromSetting(ReadInt(store, kMainKey));
     return result;
 }
 

@@ -79,12 +79,16 @@ void LoadMainSettings(IniStore& store, MainSettings& settings);
 // Stops at the first key that cannot be written; the keys before it stay written.
 bool SaveMainSettings(IniStore& store, const MainSettings& settings);
 
-// The hint window's place and opacity as read from the file.
+// The hint window's place and opacity as read from the file, and the main
+// program's keys the hint follows: how a click's character is delivered,
+// and the control key its key tips name.
 struct WindowSettings {
     std::int32_t MinAlphaValue = 0;
     std::uint8_t Opacity = 255;
     std::int32_t Top = 0;
     std::int32_t Left = 0;
+    std::int32_t Delivery = 0;
+    std::uint8_t MainKey = kDefaultControlKey;
 };
 
 WindowSettings LoadWindowSettings(IniStore& store);

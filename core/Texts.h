@@ -53,6 +53,13 @@ inline constexpr wchar_t kRunningOutOfReach[] =
     L"Marksmith is already running with other rights (as administrator, for instance), and this start "
     L"cannot reach it. To close it, choose Exit in its menu in the notification area.";
 
+// The tray icon's tip while a program of higher rights is in front, whose
+// keys Windows keeps from our hook; the hint's key tips say it too, as a
+// click types nothing there.
+inline constexpr wchar_t kHigherRightsInFront[] = L"Marksmith cannot type into programs running as administrator";
+inline constexpr wchar_t kHigherRightsInFrontRussian[] =
+    L"Marksmith не может печатать в программах, запущенных от имени администратора";
+
 // The start-up errors the error box shows (with a full stop appended).
 inline constexpr wchar_t kDllNotFound[] = L"DLL not found";
 inline constexpr wchar_t kDllFunctionsMissing[] = L"Can't find the required DLL functions";
@@ -194,10 +201,18 @@ const Table& TextsFor(Language language);
 // The hint program's own texts, kept apart so that it links nothing else.
 struct HintTable {
     const char32_t* SpaceLegend;  // the space bar's legend on the keyboard picture
+    // The key tips: the space bar's name where a key is named as printed on
+    // it, what a character the keyboard layout keeps for itself is, and why
+    // a click types nothing while a program of higher rights is in front.
+    const wchar_t* SpaceBar;
+    const wchar_t* FromKeyboardLayout;
+    const wchar_t* HigherRightsInFront;
 };
 
-inline constexpr HintTable kEnglishHint{U"Non-breaking space"};
-inline constexpr HintTable kRussianHint{U"Неразрывный пробел"};
+inline constexpr HintTable kEnglishHint{U"Non-breaking space", L"Space", L"(from the keyboard layout)",
+                                        kHigherRightsInFront};
+inline constexpr HintTable kRussianHint{U"Неразрывный пробел", L"Пробел", L"(из раскладки клавиатуры)",
+                                        kHigherRightsInFrontRussian};
 
 constexpr const HintTable& HintTextsFor(Language language) {
     return language == Language::Russian ? kRussianHint : kEnglishHint;

@@ -4,11 +4,16 @@
 #include "Entry.h"
 #include "KeyboardBitmap.h"
 #include "PublishedLayout.h"
+#include "common/Rights.h"
 #include "common/SettingsFile.h"
+#include "common/Typing.h"
+#include "common/UnicodeNamesFile.h"
 #include "core/LayoutTable.h"
 #include "core/Settings.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
+
+#include <windowsx.h>
 
 #include <vector>
 
@@ -17,6 +22,9 @@ namespace marksmith::crib {
 std::wstring SettingsFolder;
 std::int32_t MinAlphaValue = 0;
 Language InterfaceLanguage = Language::English;
+std::int32_t Delivery = 0;
+std::uint8_t MainKey = kDefaultControlKey;
+std::wstring ExeFolder;
 TfrmCrib* frmCrib = nullptr;
 
 namespace {
@@ -90,7 +98,13 @@ void TfrmCrib::Layout() {
     if (pictureDpi_ != Dpi()) {
         // KbdImg at 96 DPI for the built-in layout in English; the same design
         // drawn for any other DPI, language or layout, never a stretched copy.
-        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), PictureContent()));
+        KeyboardContent content = PictureContent();
+        // The names file is read for a new layout only, and only for the
+        // characters that lack a typographer's name: none in the built-in one.
+        if (!(content == content_) || pictureDpi_ == 0)
+            unicodeNames_ = ReadUnicodeNames(ExeFolder + kUnicodeNamesFileName, CharactersToLookUp(content));
+        content_ = std::move(content);
+        imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), content_));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
         btnClose.SetBmpDown(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Down, dpi).Get()));
@@ -152,24 +166,108 @@ void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
     if (Dragging || button != tk::MouseButton::Left) return;
     SetCapture(Handle());
     Dragging = true;
+    PastDragDistance = false;
     DragStartX = x;
     DragStartY = y;
+    pressPoint_ = ScreenPointOf(x, y);
+    HideKeyTip();
+    pressedKey_ = HitKey(PictureScale(static_cast<int>(Dpi())), x, y);
+    if (pressedKey_) imgCrib.SetPressedKey(pressedKey_->Key);
 }
 
 void TfrmCrib::imgCribMouseMove(int x, int y) {
-    if (Dragging) MoveBy(x - DragStartX, y - DragStartY);
+    if (!Dragging) return;
+    // The window stays put until the pointer has gone past the drag
+    // distance; then the point that was grabbed follows the pointer. Measured
+    // on the screen: in the window's own coordinates a window that follows
+    // the pointer never lets it leave the press point.
+    if (!PastDragDistance) {
+        if (!PastDragDistanceAt(x, y)) return;
+        PastDragDistance = true;
+        imgCrib.SetPressedKey(std::nullopt);
+    }
+    MoveBy(x - DragStartX, y - DragStartY);
 }
 
-void TfrmCrib::imgCribMouseUp(tk::MouseButton, int x, int y) {
-    // The release of any button ends a drag.
+void TfrmCrib::imgCribMouseUp(tk::MouseButton button, int x, int y) {
+    // The release of any button ends the press; only the left one's within
+    // the drag distance makes a click.
     if (!Dragging) return;
+    const bool drag = PastDragDistance || PastDragDistanceAt(x, y);
+    const std::optional<KeyHit> key = pressedKey_;
     EndDrag();
-    MoveBy(x - DragStartX, y - DragStartY);
+    if (drag)
+        MoveBy(x - DragStartX, y - DragStartY);
+    else if (button == tk::MouseButton::Left && key)
+        ClickKey(*key, (releaseKeys_ & MK_SHIFT) != 0);
 }
 
 void TfrmCrib::EndDrag() {
     Dragging = false;
+    PastDragDistance = false;
+    pressedKey_.reset();
+    imgCrib.SetPressedKey(std::nullopt);
     if (GetCapture() == Handle()) ReleaseCapture();
+}
+
+// The tip comes after the system's hover time on a key that shows a
+// character (TrackMouseEvent: no timer of ours runs while the pointer rests
+// or is away), goes on leaving the window, on a press, or off such a key,
+// and follows the pointer at once from key to key while it shows.
+void TfrmCrib::PointerMoved(int x, int y) {
+    const auto hit = HitKey(PictureScale(static_cast<int>(Dpi())), x - imgCrib.Left(), y - imgCrib.Top());
+    const KeyCharacters shown = hit ? CharactersOf(content_, hit->Key) : KeyCharacters{};
+    const std::optional<char> key = shown.Shift || shown.Plain ? std::optional<char>(hit->Key) : std::nullopt;
+    if (key == tipKey_) return;
+    tipKey_ = key;
+    if (!key) {
+        keyTip_.Hide();
+    } else if (keyTip_.Visible()) {
+        ShowKeyTip(x, y);
+    } else {
+        TRACKMOUSEEVENT track = {sizeof track, TME_HOVER | TME_LEAVE, Handle(), HOVER_DEFAULT};
+        TrackMouseEvent(&track);
+    }
+}
+
+void TfrmCrib::ShowKeyTip(int x, int y) {
+    const auto hit = HitKey(PictureScale(static_cast<int>(Dpi())), x - imgCrib.Left(), y - imgCrib.Top());
+    const KeyTipContext context{InterfaceLanguage, MainKey, RunsWithHigherRights(GetForegroundWindow())};
+    const std::wstring text = hit ? KeyTipText(CharactersOf(content_, hit->Key), context, unicodeNames_) : L"";
+    if (text.empty()) {
+        HideKeyTip();
+        return;
+    }
+    tipKey_ = hit->Key;
+    POINT pointer = {x, y};
+    ClientToScreen(Handle(), &pointer);
+    keyTip_.Show(text, pointer, Dpi());
+}
+
+void TfrmCrib::HideKeyTip() {
+    keyTip_.Hide();
+    tipKey_.reset();
+}
+
+ScreenPoint TfrmCrib::ScreenPointOf(int x, int y) const {
+    POINT point = {x + imgCrib.Left(), y + imgCrib.Top()};
+    ClientToScreen(Handle(), &point);
+    return {point.x, point.y};
+}
+
+bool TfrmCrib::PastDragDistanceAt(int x, int y) const {
+    return PassedDragDistance(pressPoint_, ScreenPointOf(x, y), tk::SystemMetric(SM_CXDRAG, Dpi()),
+                              tk::SystemMetric(SM_CYDRAG, Dpi()));
+}
+
+// The character the key shows in that half, typed as the control key would
+// type it, whether typing through the control key is on or not and into an
+// excluded program too: a click is an explicit wish. Windows keeps a
+// program of higher rights from our input, so nothing goes there.
+void TfrmCrib::ClickKey(KeyHit hit, bool shiftHeld) {
+    const char32_t character = ClickedCharacter(CharactersOf(content_, hit.Key), hit.UpperHalf, shiftHeld);
+    if (character == 0 || RunsWithHigherRights(GetForegroundWindow())) return;
+    TypeCharacter(character, DeliveryFromSetting(Delivery));
 }
 
 void TfrmCrib::MoveBy(int dx, int dy) {
@@ -189,6 +287,8 @@ void TfrmCrib::LoadWindowSettings() {
         ProfileIniStore store(SettingsFilePath(SettingsFolder));
         const WindowSettings settings = marksmith::LoadWindowSettings(store);
         MinAlphaValue = settings.MinAlphaValue;
+        Delivery = settings.Delivery;
+        MainKey = settings.MainKey;
         SetAlphaBlendValue(settings.Opacity);
         // A place on no screen today would leave the window out of reach;
         // the file keeps the stored place until the next save. The place is
@@ -245,13 +345,32 @@ LRESULT TfrmCrib::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             if (GetActiveWindow() == Handle()) FormActivate();
             return 0;
         case WM_CAPTURECHANGED:
-            // Another window (or the secure desktop) took the mouse mid-drag:
-            // the release will never come to us.
-            Dragging = false;
+            // Another window (or the secure desktop) took the mouse mid-press:
+            // the release will never come to us, and no click either.
+            if (Dragging && reinterpret_cast<HWND>(lParam) != Handle()) EndDrag();
             return Form::HandleMessage(message, wParam, lParam);
-        case WM_MOUSEMOVE:
+        case WM_MOUSEMOVE: {
             // A button let go where we did not hear it leaves no drag behind.
             if (Dragging && !(wParam & MK_LBUTTON)) EndDrag();
+            // After the picture's own handling, whose watch for the pointer's
+            // leave may replace the tracking of the hover (as under Wine).
+            const LRESULT result = Form::HandleMessage(message, wParam, lParam);
+            if (!Dragging) PointerMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return result;
+        }
+        case WM_MOUSEHOVER:
+            if (!Dragging) ShowKeyTip(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+            return 0;
+        case WM_MOUSELEAVE:
+            HideKeyTip();
+            return Form::HandleMessage(message, wParam, lParam);
+        case WM_LBUTTONUP:
+        case WM_RBUTTONUP:
+        case WM_MBUTTONUP:
+            // Shift as it was when the button went up. The keyboard's messages
+            // go to the program in use, so this thread's own key state never
+            // sees Shift held.
+            releaseKeys_ = wParam;
             return Form::HandleMessage(message, wParam, lParam);
         case WM_KEYUP:
             FormKeyUp(static_cast<WORD>(wParam));

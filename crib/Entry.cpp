@@ -7,6 +7,7 @@
 #include "core/Texts.h"
 #include "toolkit/Application.h"
 #include "toolkit/Handle.h"
+#include "toolkit/Strings.h"
 
 #include <memory>
 
@@ -36,6 +37,7 @@ void RunHintWindow() {
     application.SetTitle(texts::kProductName);
     // Known before the window draws its picture, which shows the language.
     SettingsFolder = BuildSettingsFolder();
+    ExeFolder = tk::ModuleFolder();
     InterfaceLanguage = ReadInterfaceLanguage(SettingsFolder);
     auto form = std::make_unique<TfrmCrib>();
     frmCrib = form.get();

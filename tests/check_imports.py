@@ -62,7 +62,7 @@ WINDOWS_7 = {
         GetCursorPos GetDC GetDoubleClickTime GetFocus
         GetForegroundWindow GetGUIThreadInfo GetKeyState GetMessageW GetMonitorInfoW GetNextDlgTabItem GetParent
         GetPropW GetSysColor GetSysColorBrush GetSystemMetrics GetWindow GetWindowLongPtrW GetWindowRect GetWindowTextA
-        GetWindowTextLengthW GetWindowTextW GetWindowThreadProcessId InvalidateRect IsChild IsDialogMessageW
+        GetWindowTextLengthW GetWindowTextW GetWindowThreadProcessId InflateRect InvalidateRect IsChild IsDialogMessageW
         IsWindow IsWindowEnabled IsWindowVisible KillTimer LoadCursorW LoadIconW LoadImageW MapVirtualKeyW
         MapWindowPoints MessageBoxW MonitorFromPoint MsgWaitForMultipleObjectsEx MonitorFromRect MonitorFromWindow MoveWindow NotifyWinEvent
         PostMessageW PostQuitMessage PostThreadMessageW PtInRect
@@ -75,7 +75,7 @@ WINDOWS_7 = {
         GetMessageTime GetRawInputData RegisterRawInputDevices
     """,
     "gdi32.dll": """
-        BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontW
+        BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontIndirectW CreateFontW
         CreateSolidBrush DeleteDC DeleteObject GdiFlush GdiTransparentBlt GetDeviceCaps GetDIBits GetFontData
         GetGlyphIndicesW GetGlyphOutlineW GetObjectW GetPixel GetTextExtentPoint32W GetTextFaceW GetTextMetricsW
         IntersectClipRect PatBlt RestoreDC SaveDC SelectObject SetBkColor SetBkMode SetTextAlign SetTextColor

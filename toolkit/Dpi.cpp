@@ -56,6 +56,25 @@ int SystemMetric(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
 
+LOGFONTW MessageFont(UINT dpi) {
+    using Function = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
+    static const auto forDpi = ProcAddress<Function>(User32(), "SystemParametersInfoForDpi");
+    NONCLIENTMETRICSW metrics = {};
+    metrics.cbSize = sizeof metrics;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return metrics.lfMessageFont;
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
+        LOGFONTW font = {};
+        font.lfHeight = -Scale(12, dpi);
+        font.lfCharSet = DEFAULT_CHARSET;
+        lstrcpynW(font.lfFaceName, L"Segoe UI", LF_FACESIZE);
+        return font;
+    }
+    // The system gives it at its own DPI.
+    metrics.lfMessageFont.lfHeight =
+        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    return metrics.lfMessageFont;
+}
+
 HMONITOR WorkingMonitor() {
     POINT pointer = {};
     GetCursorPos(&pointer);

@@ -164,5 +164,84 @@ TEST(ForegroundHandBack, TakesUpTheLastForegroundWindowOfAnotherProgram) {
     }
 }
 
+// The system's drag distance is the pixels the pointer may move to either
+// side of the press point: one more, along either axis, makes a drag.
+TEST(PassedDragDistance, OnlyBeyondTheDistanceAlongEitherAxis) {
+    struct Case {
+        ScreenPoint Now;
+        bool Drag;
+    };
+    const ScreenPoint press{100, 200};
+    constexpr Case cases[] = {
+        {{100, 200}, false}, {{104, 200}, false}, {{96, 200}, false},  {{100, 206}, false},
+        {{100, 194}, false}, {{104, 206}, false}, {{105, 200}, true},  {{95, 200}, true},
+        {{100, 207}, true},  {{100, 193}, true},  {{95, 207}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PassedDragDistance(press, c.Now, 4, 6), c.Drag) << c.Now.X << "," << c.Now.Y;
+    EXPECT_TRUE(PassedDragDistance({kMin32, kMin32}, {kMax32, kMin32}, 4, 4)) << "no overflow";
+    EXPECT_FALSE(PassedDragDistance({kMax32, kMax32}, {kMax32, kMax32}, 0, 0));
+    EXPECT_TRUE(PassedDragDistance({0, 0}, {1, 0}, 0, 0));
+}
+
+TEST(ClickedCharacter, TheHalfOrShiftChoosesAndALoneCharacterCountsAnywhere) {
+    struct Case {
+        const char* Name;
+        KeyCharacters Shown;
+        bool UpperHalf;
+        bool Shift;
+        char32_t Expected;
+    };
+    const KeyCharacters dashes{'-', U'\u2013', U'\u2014'};
+    const Case cases[] = {
+        {"lower half", dashes, false, false, U'\u2014'},
+        {"upper half", dashes, true, false, U'\u2013'},
+        {"lower half with Shift", dashes, false, true, U'\u2013'},
+        {"upper half with Shift", dashes, true, true, U'\u2013'},
+        {"plain alone, upper half", {'E', 0, U'\u20AC'}, true, false, U'\u20AC'},
+        {"plain alone, with Shift", {'E', 0, U'\u20AC'}, false, true, U'\u20AC'},
+        {"Shift alone, lower half", {'Q', U'\U0001F600', 0}, false, false, U'\U0001F600'},
+        {"none", {'A', 0, 0}, true, false, 0},
+        {"a character the layout keeps", {'Q', 0, U'@', false, true}, false, false, U'@'},
+        {"a combining mark as it is", {'6', U'\u030C', U'\u0302'}, false, false, U'\u0302'},
+        {"C0", {'Q', U'x', U'\t'}, false, false, 0},
+        {"NUL", {'Q', U'x', 0x0}, false, false, U'x'},
+        {"DEL", {'Q', 0x7F, U'x'}, true, false, 0},
+        {"C1", {'Q', 0x85, 0}, false, false, 0},
+        {"the last C1", {'Q', 0x9F, 0}, false, false, 0},
+        {"just after C1", {'Q', 0xA0, 0}, false, false, 0xA0},
+        {"just before DEL", {'Q', U'~', 0}, false, false, U'~'},
+        {"space", {' ', 0, U' '}, true, true, U' '},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ClickedCharacter(c.Shown, c.UpperHalf, c.Shift), c.Expected) << c.Name;
+}
+
+// Below the pointer, inside the work area of its monitor; above the pointer
+// where the area ends below it.
+TEST(PlaceKeyTip, BelowThePointerInsideTheWorkArea) {
+    const ScreenRect area{0, 0, 1280, 994};
+    struct Case {
+        const char* Name;
+        ScreenPoint Pointer;
+        std::int32_t Width, Height;
+        ScreenPoint Expected;
+    };
+    const Case cases[] = {
+        {"room everywhere", {300, 400}, 200, 40, {300, 420}},
+        {"at the right edge", {1200, 400}, 200, 40, {1080, 420}},
+        {"at the bottom: above the pointer", {300, 960}, 200, 40, {300, 900}},
+        {"in the bottom right corner", {1279, 993}, 200, 40, {1080, 933}},
+        {"a pointer off the area to the left", {-50, 100}, 200, 40, {0, 120}},
+        {"taller than the area", {300, 400}, 200, 2000, {300, 0}},
+        {"wider than the area", {300, 400}, 2000, 40, {0, 420}},
+        {"the extremes", {kMax32, kMin32}, 200, 40, {1080, 0}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceKeyTip(c.Pointer, c.Width, c.Height, 20, area), c.Expected) << c.Name;
+    const ScreenRect second{-1024, 200, 0, 968};
+    EXPECT_EQ(PlaceKeyTip({-100, 500}, 200, 40, 20, second), (ScreenPoint{-200, 520})) << "a monitor to the left";
+}
+
 }  // namespace
 }  // namespace marksmith

@@ -598,5 +598,48 @@ TEST(HitKey, EveryNamedKeyAndHalfIsFoundWhereItIsDrawn) {
     }
 }
 
+// A pressed key: its border blue but for the white corners, and what lies
+// inside moved a line's width right and down and darkened to seven eighths;
+// the rows and columns it leaves repeat the first ones.
+TEST(DrawPressedKey, MovesTheInsideAndDarkensItWithinABlueBorder) {
+    constexpr std::uint32_t kBlue = 0x1C4592, kWhite = 0xFFFFFF;
+    auto darker = [](std::uint32_t pixel) {
+        return (((pixel >> 16) & 0xFF) * 7 / 8) << 16 | (((pixel >> 8) & 0xFF) * 7 / 8) << 8 | (pixel & 0xFF) * 7 / 8;
+    };
+    for (const int line : {1, 2}) {
+        SCOPED_TRACE(line);
+        const int width = 9, height = 7;
+        std::vector<std::uint32_t> pixels(width * height);
+        // Each pixel tells where it was: x in the red, y in the green.
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels[y * width + x] = 0x808080 + (x << 16) + (y << 8);
+        const std::vector<std::uint32_t> before = pixels;
+        DrawPressedKey(pixels, width, height, line);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                SCOPED_TRACE(testing::Message() << x << "," << y);
+                const bool edgeX = x < line || x >= width - line, edgeY = y < line || y >= height - line;
+                const std::uint32_t pixel = pixels[y * width + x];
+                if (edgeX && edgeY)
+                    EXPECT_EQ(pixel, before[y * width + x]) << "a corner stays";
+                else if (edgeX || edgeY)
+                    EXPECT_EQ(pixel, kBlue);
+                else
+                    EXPECT_EQ(pixel, darker(before[std::max(line, y - line) * width + std::max(line, x - line)]));
+            }
+    }
+    // Too small to have an inside; a span shorter than the box changes nothing.
+    std::vector<std::uint32_t> thin(2 * 5, kWhite);
+    DrawPressedKey(thin, 2, 5, 1);
+    EXPECT_EQ(thin[0], kWhite);
+    EXPECT_EQ(thin[2], kBlue);
+    std::vector<std::uint32_t> shorter(10, kWhite);
+    DrawPressedKey(shorter, 4, 4, 1);
+    EXPECT_EQ(shorter, std::vector<std::uint32_t>(10, kWhite));
+    DrawPressedKey(shorter, -4, 4, 1);
+    DrawPressedKey(shorter, 2, 2, 0);
+    EXPECT_EQ(shorter, std::vector<std::uint32_t>(10, kWhite));
+}
+
 }  // namespace
 }  // namespace marksmith

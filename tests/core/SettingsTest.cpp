@@ -219,5 +219,29 @@ TEST(WindowSettings, PlaceDefaultsAndSaveOrder) {
     EXPECT_EQ(store.Writes, expected);
 }
 
+// The hint follows the main program's delivery and control key, which it
+// only reads: missing keys give the defaults, 0 the default control key.
+TEST(WindowSettings, TheHintReadsTheDeliveryAndTheControlKey) {
+    struct Case {
+        const char* Delivery;
+        const char* MainKey;
+        std::int32_t ExpectedDelivery;
+        std::uint8_t ExpectedMainKey;
+    };
+    constexpr Case cases[] = {
+        {"", "", 0, 165}, {"2", "162", 2, 162}, {"1", "0", 1, 165}, {"x", "0x15C", 0, 92},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Delivery << " / " << c.MainKey);
+        MemoryStore store;
+        store.Values[{"Options", "Delivery"}] = c.Delivery;
+        store.Values[{"Options", "MainKey"}] = c.MainKey;
+        const WindowSettings settings = LoadWindowSettings(store);
+        EXPECT_EQ(settings.Delivery, c.ExpectedDelivery);
+        EXPECT_EQ(settings.MainKey, c.ExpectedMainKey);
+        EXPECT_TRUE(store.Writes.empty());
+    }
+}
+
 }  // namespace
 }  // namespace marksmith

@@ -49,8 +49,16 @@ TEST(Texts, EveryTextHasAFormInEveryLanguageWithItsPlaceholders) {
                     << std::string(form.begin(), form.end());
             EXPECT_EQ(Count(form, L"%"), n);
         }
-        EXPECT_NE(texts::HintTextsFor(language).SpaceLegend, nullptr);
-        EXPECT_NE(std::u32string_view(texts::HintTextsFor(language).SpaceLegend), U"");
+        const texts::HintTable& hint = texts::HintTextsFor(language);
+        EXPECT_NE(hint.SpaceLegend, nullptr);
+        EXPECT_NE(std::u32string_view(hint.SpaceLegend), U"");
+        for (const wchar_t* text : {hint.SpaceBar, hint.FromKeyboardLayout, hint.HigherRightsInFront}) {
+            ASSERT_NE(text, nullptr);
+            EXPECT_NE(std::wstring_view(text), L"");
+            EXPECT_EQ(std::wstring_view(text).find(L'%'), std::wstring_view::npos);
+        }
+        // The key tips give the tray's words for a program of higher rights.
+        EXPECT_EQ(std::wstring_view(hint.HigherRightsInFront), table.HigherRightsInFront);
     }
 }
 
@@ -108,6 +116,17 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
     EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::Russian).SpaceLegend),
               U"\u041D\u0435\u0440\u0430\u0437"
               U"\u0440\u044B\u0432\u043D\u044B\u0439 \u043F\u0440\u043E\u0431\u0435\u043B");
+    // The key tips' own: the English forms as the tips show them, the Russian ones their own.
+    const texts::HintTable& englishHint = texts::HintTextsFor(Language::English);
+    const texts::HintTable& russianHint = texts::HintTextsFor(Language::Russian);
+    EXPECT_EQ(std::wstring_view(englishHint.SpaceBar), L"Space");
+    EXPECT_EQ(std::wstring_view(englishHint.FromKeyboardLayout), L"(from the keyboard layout)");
+    for (auto text : {&texts::HintTable::SpaceBar, &texts::HintTable::FromKeyboardLayout,
+                      &texts::HintTable::HigherRightsInFront}) {
+        const std::wstring_view form = russianHint.*text;
+        EXPECT_NE(form, std::wstring_view(englishHint.*text));
+        EXPECT_TRUE(form.find_first_of(L"\u0430\u0435\u0438\u043E\u0443\u041E") != form.npos);
+    }
 }
 
 TEST(Texts, TheLostHookTipFitsTheTrayTipInEveryLanguage) {

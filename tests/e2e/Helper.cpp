@@ -80,6 +80,10 @@
 //   helper client CLASS     waits (at most 20 s) for a visible top-level window
 //                           of that class and prints its client rectangle in
 //                           screen coordinates
+//   helper window-text CLASS
+//                           waits (at most 20 s) for a visible top-level window
+//                           of that class; prints its screen rectangle on one
+//                           line and its window text, as UTF-8, after it
 //   helper dpi              prints the system's DPI
 //   helper end-session REASON
 //                           as the Restart Manager does: sends every top-level
@@ -430,6 +434,19 @@ int PrintWindow(const wchar_t* className, const wchar_t* title) {
     RECT rect = {};
     GetWindowRect(window, &rect);
     std::printf("%p %ld %ld %ld %ld\n", static_cast<void*>(window), rect.left, rect.top, rect.right, rect.bottom);
+    return 0;
+}
+
+int PrintWindowText(const wchar_t* className) {
+    HWND window = WaitForVisibleWindow(className, L"");
+    if (!window) return 1;
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const std::string text = Utf8(WindowText(window));
+    std::printf("%ld %ld %ld %ld\n", rect.left, rect.top, rect.right, rect.bottom);
+    std::fflush(stdout);
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
     return 0;
 }
 
@@ -870,6 +887,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"tray-icons") return PrintTrayIcons();
     if (command == L"tray-icon") return PrintTrayIcon();
     if (command == L"client" && argc > 2) return PrintClient(argv[2]);
+    if (command == L"window-text" && argc > 2) return PrintWindowText(argv[2]);
     if (command == L"dpi") return PrintDpi();
     if (command == L"accessible" && argc > 2) return PrintAccessibleWindow(argv[2]);
     if (command == L"end-session" && argc > 2) return EndSession(std::wcstol(argv[2], nullptr, 10));

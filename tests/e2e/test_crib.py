@@ -157,7 +157,7 @@ def test_click_drag_and_wheel_leave_the_program_in_use_in_front(session):
         session.type_keys("x")
         e2e.wait_for_text("the second program's text", lambda: second_output.read_text("utf-8"), "x")
 
-        click(200 + 300, 200 + 150)  # on the picture, clear of both programs
+        click(200 + 300, 200 + 100)  # on the picture's H, which types nothing, clear of both programs
         session.type_keys("y")
         e2e.wait_for_text("the second program's text after a click on the hint",
                           lambda: second_output.read_text("utf-8"), "xy")

@@ -54,7 +54,8 @@ def check_dpi(session, dpi):
 def check_in_process(win_tests):
     # Through the test launcher, which starts a program again that Wine ended before it ran.
     launcher = Path(__file__).resolve().parents[2] / "tools" / "wine-test"
-    result = subprocess.run([str(launcher), str(win_tests), "--gtest_filter=ScaleTest.*:CribScaleTest.*"],
+    result = subprocess.run([str(launcher), str(win_tests), "--gtest_filter=ScaleTest.*:CribScaleTest.*:"
+                             "HintClickTest.EveryKeyAndHalf*:HintClickTest.TheKeyUnderThePress*:HintKeyTipTest.TheTipSpeaks*"],
                             capture_output=True, timeout=300)
     output = result.stdout.decode("utf-8", "replace")
     if result.returncode != 0 or "[  PASSED  ]" not in output:
