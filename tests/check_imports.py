@@ -32,7 +32,7 @@ WINDOWS_7 = {
         CreateEventA CreateEventW CreateFileMappingA CreateFileW CreateMutexW CreateProcessW CreateSemaphoreA CreateThread
         DeleteCriticalSection DisableThreadLibraryCalls DuplicateHandle EnterCriticalSection FormatMessageW FreeLibrary
         FreeLibraryAndExitThread GetCommandLineW GetCurrentProcess GetCurrentProcessId GetCurrentThread
-        GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesExW GetFileAttributesW GetHandleInformation GetLastError
+        GetCurrentThreadId GetEnvironmentVariableW GetFileAttributesExW GetFileAttributesW GetFileSizeEx GetHandleInformation GetLastError
         GetModuleFileNameW GetModuleHandleExW GetModuleHandleW GetPrivateProfileSectionW GetPrivateProfileStringW
         GetProcAddress GetProcessAffinityMask GetStartupInfoW GetSystemDirectoryW GetSystemTimeAsFileTime
         GetThreadContext GetThreadPriority GetTickCount64 GetUserDefaultUILanguage GlobalAddAtomW GlobalDeleteAtom
