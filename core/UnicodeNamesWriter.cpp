@@ -71,8 +71,10 @@ CharacterNameList NamesFromUnicodeData(std::string_view text) {
         const std::string_view name = line.substr(codeEnd + 1, nameEnd - codeEnd - 1);
         const char32_t ch = static_cast<char32_t>(value);
         if (name.empty() || name.front() == '<') continue;
-        const std::string generated = "-" + Hex(ch);
-        if (name.size() > generated.size() && name.ends_with(generated)) continue;
+        // A name made of a prefix and the code point, as Unicode generates it.
+        const std::string digits = Hex(ch);
+        if (name.size() > digits.size() + 1 && name.ends_with(digits) && name[name.size() - digits.size() - 1] == '-')
+            continue;
         names.emplace_back(ch, std::string(name));
     }
     return names;
