@@ -818,5 +818,31 @@ TEST_F(HintKeyTipTest, WithAProgramOfHigherRightsInFrontTheTipSaysWhy) {
     ReplaceHigherRightsCheck(real);
 }
 
+// The tip is written in the font Windows gives tooltips (the status bars'
+// font), which a user may set apart from the message boxes' font.
+TEST_F(HintKeyTipTest, TheTipIsWrittenInTheTooltipsFont) {
+    NONCLIENTMETRICSW saved = {};
+    saved.cbSize = sizeof saved;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0));
+    struct Restore {
+        NONCLIENTMETRICSW Metrics;
+        ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0); }
+    } restore{saved};
+    // Four times the message font's height, for this session only.
+    NONCLIENTMETRICSW large = saved;
+    const LONG tall = 4 * std::abs(saved.lfMessageFont.lfHeight ? saved.lfMessageFont.lfHeight : 12);
+    large.lfStatusFont.lfHeight = -tall;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+    ASSERT_EQ(tk::TipFont(tk::SystemDpi()).lfHeight, -tall);
+
+    Start();
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    const RECT rect = RectOf(ShownTip());
+    EXPECT_GE(rect.bottom - rect.top, 2 * MulDiv(tall, static_cast<int>(form_->Dpi()), static_cast<int>(tk::SystemDpi())))
+        << "two lines of the tooltips' font";
+}
+
 }  // namespace
 }  // namespace marksmith::crib
