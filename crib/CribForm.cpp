@@ -163,7 +163,10 @@ void TfrmCrib::SetAlphaBlendValue(std::uint8_t value) {
 }
 
 void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
-    if (Dragging || button != tk::MouseButton::Left) return;
+    if (button != tk::MouseButton::Left) return;
+    // A left press while one is held means the release of that one was
+    // lost: this press starts anew, so the release to come is measured from
+    // here and types this key, not the one pressed before.
     SetCapture(Handle());
     Dragging = true;
     PastDragDistance = false;

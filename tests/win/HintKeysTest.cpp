@@ -315,6 +315,25 @@ TEST_F(HintClickTest, APressIsAClickUpToTheDragDistanceAndADragBeyondIt) {
     }
 }
 
+// A release lost on the way (a left press comes while the last one is still
+// held) leaves no stale press behind: the new press is measured from its own
+// point and types its own key, and the window stays.
+TEST_F(HintClickTest, APressAfterALostReleaseStartsAnew) {
+    Start();
+    const POINT start = TopLeft();
+    MouseAt(WM_LBUTTONDOWN, PointOnKey('Q', true), MK_LBUTTON);
+    EXPECT_EQ(form_->imgCrib.PressedKey(), 'Q');
+    MouseAt(WM_LBUTTONDOWN, PointOnKey('-', false), MK_LBUTTON);
+    EXPECT_EQ(form_->imgCrib.PressedKey(), '-');
+    MouseAt(WM_LBUTTONUP, PointOnKey('-', false), 0);
+    EXPECT_EQ(recorder_.Drain(), Posted(U'\u2014'));
+    const POINT end = TopLeft();
+    EXPECT_EQ(end.x, start.x);
+    EXPECT_EQ(end.y, start.y);
+    EXPECT_FALSE(form_->Dragging);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // The key a press holds is drawn pressed, its area alone painted anew, until
 // the release or until the press becomes a drag.
 TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
