@@ -104,6 +104,8 @@ void TfrmCrib::Layout() {
         if (!(content == content_) || pictureDpi_ == 0)
             unicodeNames_ = ReadUnicodeNames(ExeFolder + kUnicodeNamesFileName, CharactersToLookUp(content));
         content_ = std::move(content);
+        // A tip shown describes the picture as it was, at its size: it goes.
+        HideKeyTip();
         imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), content_));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
@@ -146,6 +148,7 @@ void TfrmCrib::FormActivate() {
 }
 
 void TfrmCrib::FormClose() {
+    HideKeyTip();
     SaveWindowSettings();
 }
 

@@ -837,6 +837,26 @@ TEST_F(HintKeyTipTest, WithAProgramOfHigherRightsInFrontTheTipSaysWhy) {
     ReplaceHigherRightsCheck(real);
 }
 
+// A tip describes the picture as it is drawn: drawn anew for another DPI or
+// another layout, or closed, the window takes its tip with it.
+TEST_F(HintKeyTipTest, TheTipGoesWithThePictureItDescribes) {
+    Start();
+    auto showTip = [this] {
+        MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+        MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+        return ShownTip() != nullptr;
+    };
+    ASSERT_TRUE(showTip());
+    MoveToDpi(192);
+    EXPECT_EQ(ShownTip(), nullptr) << "drawn for another DPI";
+    ASSERT_TRUE(showTip());
+    SendMessageW(Window(), RegisterWindowMessageW(kLayoutChangedMessage), 0, 0);
+    EXPECT_EQ(ShownTip(), nullptr) << "drawn for a layout published anew";
+    ASSERT_TRUE(showTip());
+    form_->Close();
+    EXPECT_EQ(ShownTip(), nullptr) << "closed";
+}
+
 // The tip is written in the font Windows gives tooltips (the status bars'
 // font), which a user may set apart from the message boxes' font.
 TEST_F(HintKeyTipTest, TheTipIsWrittenInTheTooltipsFont) {
