@@ -312,6 +312,17 @@ void TfrmCrib::LoadWindowSettings() {
     }
 }
 
+void TfrmCrib::ReadTypingSettings() {
+    try {
+        ProfileIniStore store(SettingsFilePath(SettingsFolder));
+        const WindowSettings settings = marksmith::LoadWindowSettings(store);
+        Delivery = settings.Delivery;
+        MainKey = settings.MainKey;
+    } catch (...) {
+        // An unreadable file leaves the keys as they were.
+    }
+}
+
 ScreenPoint TfrmCrib::PlaceFor(ScreenPoint stored) const {
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
@@ -401,6 +412,9 @@ LRESULT TfrmCrib::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (layoutChangedMessage_ != 0 && message == layoutChangedMessage_) {
         // The main program has published another layout: drawn anew at once.
+        // It publishes after every change of the control key, saved by
+        // then, so the tips name the key in force and clicks go its way.
+        ReadTypingSettings();
         pictureDpi_ = 0;
         Layout();
         return 0;

@@ -46,6 +46,9 @@ public:
     void btnCloseClick();
     void LoadWindowSettings();
     void SaveWindowSettings();
+    // Reads again the main program's keys the hint follows (Delivery,
+    // MainKey), leaving the place and the opacity as they are.
+    void ReadTypingSettings();
 
     // Shows the window without taking the foreground from the program in use.
     void ShowInactive();

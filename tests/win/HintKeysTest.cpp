@@ -857,6 +857,35 @@ TEST_F(HintKeyTipTest, TheTipGoesWithThePictureItDescribes) {
     EXPECT_EQ(ShownTip(), nullptr) << "closed";
 }
 
+// The main program publishes its layout after each change of the control
+// key, which it has saved by then: an open hint's tips name the new key and
+// its clicks go the way the settings say from then on.
+TEST_F(HintKeyTipTest, TheControlKeyAndTheDeliveryFollowTheOptionsWhileTheHintIsOpen) {
+    WriteSettings("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\nMainKey=165\r\nDelivery=0\r\n");
+    Start();
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), kDashesTip);
+    SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+
+    WriteSettings("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\nMainKey=92\r\nDelivery=2\r\n");
+    SendMessageW(Window(), RegisterWindowMessageW(kLayoutChangedMessage), 0, 0);
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), L"\u2013  En dash  U+2013  Right Win+Shift+-\r\n\u2014  Em dash  U+2014  Right Win+-");
+
+    Click(PointOnKey('-', false));
+    // Injected behind the click: a marker key behind it.
+    std::vector<INPUT> marker = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
+    SendInput(2, marker.data(), sizeof(INPUT));
+    ASSERT_TRUE(recorder_.WaitForMarkerKey());
+    auto typed = recorder_.Drain();
+    std::erase_if(typed, [](const Received& r) { return r.WParam != 0x2014; });
+    EXPECT_EQ(typed, FromInputStream(U'\u2014')) << "through the input stream, as the settings now say";
+}
+
 // The tip is written in the font Windows gives tooltips (the status bars'
 // font), which a user may set apart from the message boxes' font.
 TEST_F(HintKeyTipTest, TheTipIsWrittenInTheTooltipsFont) {
