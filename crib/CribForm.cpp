@@ -175,6 +175,7 @@ void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
     PastDragDistance = false;
     DragStartX = x;
     DragStartY = y;
+    dragDpi_ = Dpi();
     pressPoint_ = ScreenPointOf(x, y);
     HideKeyTip();
     pressedKey_ = HitKey(PictureScale(static_cast<int>(Dpi())), x, y);
@@ -192,7 +193,18 @@ void TfrmCrib::imgCribMouseMove(int x, int y) {
         PastDragDistance = true;
         imgCrib.SetPressedKey(std::nullopt);
     }
+    FollowDragDpi();
     MoveBy(x - DragStartX, y - DragStartY);
+}
+
+// A drag onto a monitor of another scale has the picture drawn anew for it
+// on the way: the point grabbed is as much farther from the corner, and the
+// pointer keeps it, or the window would jump, and might jump back and forth.
+void TfrmCrib::FollowDragDpi() {
+    if (Dpi() == dragDpi_ || dragDpi_ == 0) return;
+    DragStartX = MulDiv(DragStartX, static_cast<int>(Dpi()), static_cast<int>(dragDpi_));
+    DragStartY = MulDiv(DragStartY, static_cast<int>(Dpi()), static_cast<int>(dragDpi_));
+    dragDpi_ = Dpi();
 }
 
 void TfrmCrib::imgCribMouseUp(tk::MouseButton button, int x, int y) {
@@ -202,8 +214,10 @@ void TfrmCrib::imgCribMouseUp(tk::MouseButton button, int x, int y) {
     const bool drag = PastDragDistance || PastDragDistanceAt(x, y);
     const std::optional<KeyHit> key = pressedKey_;
     EndDrag();
-    if (drag)
+    if (drag) {
+        FollowDragDpi();
         MoveBy(x - DragStartX, y - DragStartY);
+    }
     else if (button == tk::MouseButton::Left && key)
         ClickKey(*key, (releaseKeys_ & MK_SHIFT) != 0);
 }

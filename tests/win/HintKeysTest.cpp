@@ -315,6 +315,33 @@ TEST_F(HintClickTest, APressIsAClickUpToTheDragDistanceAndADragBeyondIt) {
     }
 }
 
+// Dragged onto a monitor of another scale, the window is laid out for it on
+// the way (WM_DPICHANGED): the point grabbed, as much farther from the corner
+// as the picture is larger, stays under the pointer, so the window does not
+// jump (and jump back across the monitors' border).
+TEST_F(HintClickTest, ADragOntoAMonitorOfAnotherScaleKeepsTheGrabbedPointUnderThePointer) {
+    Start();
+    ASSERT_EQ(form_->Dpi(), 96u) << "the prefix's DPI";
+    const POINT press = PointOnKey('-', false);
+    POINT grabbed = press;
+    ScreenToClient(Window(), &grabbed);
+    MouseAt(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    MouseAt(WM_MOUSEMOVE, {press.x + 20, press.y}, MK_LBUTTON);
+    MoveToDpi(192);
+    for (const POINT now : {POINT{press.x + 21, press.y + 1}, POINT{press.x + 25, press.y + 3}}) {
+        MouseAt(WM_MOUSEMOVE, now, MK_LBUTTON);
+        const POINT origin = ClientOrigin();
+        EXPECT_EQ(now.x - origin.x, grabbed.x * 2);
+        EXPECT_EQ(now.y - origin.y, grabbed.y * 2);
+    }
+    const POINT last = {press.x + 30, press.y + 3};
+    MouseAt(WM_LBUTTONUP, last, 0);
+    const POINT origin = ClientOrigin();
+    EXPECT_EQ(last.x - origin.x, grabbed.x * 2) << "at the release too";
+    EXPECT_EQ(last.y - origin.y, grabbed.y * 2);
+    EXPECT_EQ(recorder_.Drain(), std::vector<Received>{});
+}
+
 // A release lost on the way (a left press comes while the last one is still
 // held) leaves no stale press behind: the new press is measured from its own
 // point and types its own key, and the window stays.
