@@ -104,6 +104,8 @@ void TfrmCrib::Layout() {
         if (!(content == content_) || pictureDpi_ == 0)
             unicodeNames_ = ReadUnicodeNames(ExeFolder + kUnicodeNamesFileName, CharactersToLookUp(content));
         content_ = std::move(content);
+        // A tip shown describes the picture as it was, at its size: it goes.
+        HideKeyTip();
         imgCrib.SetPicture(DrawKeyboardBitmap(Dpi(), content_));
         const int dpi = static_cast<int>(Dpi());
         btnClose.SetBmpNormal(static_cast<HBITMAP>(DrawClosePicture(CloseLook::Normal, dpi).Get()));
@@ -146,6 +148,7 @@ void TfrmCrib::FormActivate() {
 }
 
 void TfrmCrib::FormClose() {
+    HideKeyTip();
     SaveWindowSettings();
 }
 
@@ -163,12 +166,16 @@ void TfrmCrib::SetAlphaBlendValue(std::uint8_t value) {
 }
 
 void TfrmCrib::imgCribMouseDown(tk::MouseButton button, int x, int y) {
-    if (Dragging || button != tk::MouseButton::Left) return;
+    if (button != tk::MouseButton::Left) return;
+    // A left press while one is held means the release of that one was
+    // lost: this press starts anew, so the release to come is measured from
+    // here and types this key, not the one pressed before.
     SetCapture(Handle());
     Dragging = true;
     PastDragDistance = false;
     DragStartX = x;
     DragStartY = y;
+    dragDpi_ = Dpi();
     pressPoint_ = ScreenPointOf(x, y);
     HideKeyTip();
     pressedKey_ = HitKey(PictureScale(static_cast<int>(Dpi())), x, y);
@@ -186,7 +193,18 @@ void TfrmCrib::imgCribMouseMove(int x, int y) {
         PastDragDistance = true;
         imgCrib.SetPressedKey(std::nullopt);
     }
+    FollowDragDpi();
     MoveBy(x - DragStartX, y - DragStartY);
+}
+
+// A drag onto a monitor of another scale has the picture drawn anew for it
+// on the way: the point grabbed is as much farther from the corner, and the
+// pointer keeps it, or the window would jump, and might jump back and forth.
+void TfrmCrib::FollowDragDpi() {
+    if (Dpi() == dragDpi_ || dragDpi_ == 0) return;
+    DragStartX = MulDiv(DragStartX, static_cast<int>(Dpi()), static_cast<int>(dragDpi_));
+    DragStartY = MulDiv(DragStartY, static_cast<int>(Dpi()), static_cast<int>(dragDpi_));
+    dragDpi_ = Dpi();
 }
 
 void TfrmCrib::imgCribMouseUp(tk::MouseButton button, int x, int y) {
@@ -196,8 +214,10 @@ void TfrmCrib::imgCribMouseUp(tk::MouseButton button, int x, int y) {
     const bool drag = PastDragDistance || PastDragDistanceAt(x, y);
     const std::optional<KeyHit> key = pressedKey_;
     EndDrag();
-    if (drag)
+    if (drag) {
+        FollowDragDpi();
         MoveBy(x - DragStartX, y - DragStartY);
+    }
     else if (button == tk::MouseButton::Left && key)
         ClickKey(*key, (releaseKeys_ & MK_SHIFT) != 0);
 }
@@ -306,6 +326,17 @@ void TfrmCrib::LoadWindowSettings() {
     }
 }
 
+void TfrmCrib::ReadTypingSettings() {
+    try {
+        ProfileIniStore store(SettingsFilePath(SettingsFolder));
+        const WindowSettings settings = marksmith::LoadWindowSettings(store);
+        Delivery = settings.Delivery;
+        MainKey = settings.MainKey;
+    } catch (...) {
+        // An unreadable file leaves the keys as they were.
+    }
+}
+
 ScreenPoint TfrmCrib::PlaceFor(ScreenPoint stored) const {
     RECT rect = {};
     GetWindowRect(Handle(), &rect);
@@ -395,6 +426,9 @@ LRESULT TfrmCrib::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     }
     if (layoutChangedMessage_ != 0 && message == layoutChangedMessage_) {
         // The main program has published another layout: drawn anew at once.
+        // It publishes after every change of the control key, saved by
+        // then, so the tips name the key in force and clicks go its way.
+        ReadTypingSettings();
         pictureDpi_ = 0;
         Layout();
         return 0;

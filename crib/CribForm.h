@@ -46,6 +46,9 @@ public:
     void btnCloseClick();
     void LoadWindowSettings();
     void SaveWindowSettings();
+    // Reads again the main program's keys the hint follows (Delivery,
+    // MainKey), leaving the place and the opacity as they are.
+    void ReadTypingSettings();
 
     // Shows the window without taking the foreground from the program in use.
     void ShowInactive();
@@ -85,6 +88,8 @@ private:
     // Where the window goes for a stored place, at its present size.
     ScreenPoint PlaceFor(ScreenPoint stored) const;
     void EndDrag();
+    // The grabbed point taken to the window's DPI of now, if it changed since the press.
+    void FollowDragDpi();
     // The screen point of a point of the picture.
     ScreenPoint ScreenPointOf(int x, int y) const;
     bool PastDragDistanceAt(int x, int y) const;
@@ -98,6 +103,7 @@ private:
     UINT pictureDpi_ = 0;  // the DPI the picture was drawn for; 0: to be drawn anew
     KeyboardContent content_;
     ScreenPoint pressPoint_;
+    UINT dragDpi_ = 0;  // the DPI DragStartX and DragStartY are measured at
     std::optional<KeyHit> pressedKey_;  // the key and half under the press
     WPARAM releaseKeys_ = 0;             // the keys held at the last button's release (MK_SHIFT...)
     UnicodeNameList unicodeNames_;

@@ -18,7 +18,7 @@ constexpr int kFrame = 1, kMarginX = 5, kMarginY = 3;
 
 HFONT KeyTipWindow::FontFor(UINT dpi) {
     if (!font_ || fontDpi_ != dpi) {
-        const LOGFONTW font = tk::MessageFont(dpi);
+        const LOGFONTW font = tk::TipFont(dpi);
         font_.Reset(CreateFontIndirectW(&font));
         fontDpi_ = dpi;
     }

@@ -3,7 +3,7 @@
 // screen readers and tests read them as they are. It never takes the
 // activation or the mouse: the program in use keeps the keyboard, and the
 // picture beneath keeps the pointer. Painted as the system paints its
-// tooltips (their colours, the message font at the hint's DPI); made at its
+// tooltips (their colours, their font at the hint's DPI); made at its
 // first showing, so a hint nobody rests on costs nothing more.
 #pragma once
 

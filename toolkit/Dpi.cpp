@@ -56,12 +56,12 @@ int SystemMetric(int index, UINT dpi) {
     return MulDiv(GetSystemMetrics(index), static_cast<int>(dpi), static_cast<int>(SystemDpi()));
 }
 
-LOGFONTW MessageFont(UINT dpi) {
+LOGFONTW TipFont(UINT dpi) {
     using Function = BOOL(WINAPI*)(UINT, UINT, void*, UINT, UINT);
     static const auto forDpi = ProcAddress<Function>(User32(), "SystemParametersInfoForDpi");
     NONCLIENTMETRICSW metrics = {};
     metrics.cbSize = sizeof metrics;
-    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return metrics.lfMessageFont;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, dpi)) return metrics.lfStatusFont;
     if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0)) {
         LOGFONTW font = {};
         font.lfHeight = -Scale(12, dpi);
@@ -70,9 +70,9 @@ LOGFONTW MessageFont(UINT dpi) {
         return font;
     }
     // The system gives it at its own DPI.
-    metrics.lfMessageFont.lfHeight =
-        MulDiv(metrics.lfMessageFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
-    return metrics.lfMessageFont;
+    metrics.lfStatusFont.lfHeight =
+        MulDiv(metrics.lfStatusFont.lfHeight, static_cast<int>(dpi), static_cast<int>(SystemDpi()));
+    return metrics.lfStatusFont;
 }
 
 HMONITOR WorkingMonitor() {

@@ -29,8 +29,9 @@ RECT WindowRectForClient(const RECT& client, DWORD style, DWORD exStyle, UINT dp
 // the DPI, the system's figure scaled).
 int SystemMetric(int index, UINT dpi);
 
-// The font Windows uses for messages (and tooltips), for this DPI.
-LOGFONTW MessageFont(UINT dpi);
+// The font Windows uses for tooltips (and status bars: lfStatusFont, not
+// the message boxes' lfMessageFont), for this DPI.
+LOGFONTW TipFont(UINT dpi);
 
 // The monitor the user works on: the one holding the pointer, or else the nearest.
 HMONITOR WorkingMonitor();

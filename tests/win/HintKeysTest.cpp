@@ -315,6 +315,52 @@ TEST_F(HintClickTest, APressIsAClickUpToTheDragDistanceAndADragBeyondIt) {
     }
 }
 
+// Dragged onto a monitor of another scale, the window is laid out for it on
+// the way (WM_DPICHANGED): the point grabbed, as much farther from the corner
+// as the picture is larger, stays under the pointer, so the window does not
+// jump (and jump back across the monitors' border).
+TEST_F(HintClickTest, ADragOntoAMonitorOfAnotherScaleKeepsTheGrabbedPointUnderThePointer) {
+    Start();
+    ASSERT_EQ(form_->Dpi(), 96u) << "the prefix's DPI";
+    const POINT press = PointOnKey('-', false);
+    POINT grabbed = press;
+    ScreenToClient(Window(), &grabbed);
+    MouseAt(WM_LBUTTONDOWN, press, MK_LBUTTON);
+    MouseAt(WM_MOUSEMOVE, {press.x + 20, press.y}, MK_LBUTTON);
+    MoveToDpi(192);
+    for (const POINT now : {POINT{press.x + 21, press.y + 1}, POINT{press.x + 25, press.y + 3}}) {
+        MouseAt(WM_MOUSEMOVE, now, MK_LBUTTON);
+        const POINT origin = ClientOrigin();
+        EXPECT_EQ(now.x - origin.x, grabbed.x * 2);
+        EXPECT_EQ(now.y - origin.y, grabbed.y * 2);
+    }
+    const POINT last = {press.x + 30, press.y + 3};
+    MouseAt(WM_LBUTTONUP, last, 0);
+    const POINT origin = ClientOrigin();
+    EXPECT_EQ(last.x - origin.x, grabbed.x * 2) << "at the release too";
+    EXPECT_EQ(last.y - origin.y, grabbed.y * 2);
+    EXPECT_EQ(recorder_.Drain(), std::vector<Received>{});
+}
+
+// A release lost on the way (a left press comes while the last one is still
+// held) leaves no stale press behind: the new press is measured from its own
+// point and types its own key, and the window stays.
+TEST_F(HintClickTest, APressAfterALostReleaseStartsAnew) {
+    Start();
+    const POINT start = TopLeft();
+    MouseAt(WM_LBUTTONDOWN, PointOnKey('Q', true), MK_LBUTTON);
+    EXPECT_EQ(form_->imgCrib.PressedKey(), 'Q');
+    MouseAt(WM_LBUTTONDOWN, PointOnKey('-', false), MK_LBUTTON);
+    EXPECT_EQ(form_->imgCrib.PressedKey(), '-');
+    MouseAt(WM_LBUTTONUP, PointOnKey('-', false), 0);
+    EXPECT_EQ(recorder_.Drain(), Posted(U'\u2014'));
+    const POINT end = TopLeft();
+    EXPECT_EQ(end.x, start.x);
+    EXPECT_EQ(end.y, start.y);
+    EXPECT_FALSE(form_->Dragging);
+    EXPECT_EQ(GetCapture(), nullptr);
+}
+
 // The key a press holds is drawn pressed, its area alone painted anew, until
 // the release or until the press becomes a drag.
 TEST_F(HintClickTest, TheKeyUnderThePressIsDrawnPressedUntilTheRelease) {
@@ -816,6 +862,81 @@ TEST_F(HintKeyTipTest, WithAProgramOfHigherRightsInFrontTheTipSaysWhy) {
     MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
     EXPECT_EQ(TextOf(ShownTip()), kDashesTip);
     ReplaceHigherRightsCheck(real);
+}
+
+// A tip describes the picture as it is drawn: drawn anew for another DPI or
+// another layout, or closed, the window takes its tip with it.
+TEST_F(HintKeyTipTest, TheTipGoesWithThePictureItDescribes) {
+    Start();
+    auto showTip = [this] {
+        MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+        MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+        return ShownTip() != nullptr;
+    };
+    ASSERT_TRUE(showTip());
+    MoveToDpi(192);
+    EXPECT_EQ(ShownTip(), nullptr) << "drawn for another DPI";
+    ASSERT_TRUE(showTip());
+    SendMessageW(Window(), RegisterWindowMessageW(kLayoutChangedMessage), 0, 0);
+    EXPECT_EQ(ShownTip(), nullptr) << "drawn for a layout published anew";
+    ASSERT_TRUE(showTip());
+    form_->Close();
+    EXPECT_EQ(ShownTip(), nullptr) << "closed";
+}
+
+// The main program publishes its layout after each change of the control
+// key, which it has saved by then: an open hint's tips name the new key and
+// its clicks go the way the settings say from then on.
+TEST_F(HintKeyTipTest, TheControlKeyAndTheDeliveryFollowTheOptionsWhileTheHintIsOpen) {
+    WriteSettings("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\nMainKey=165\r\nDelivery=0\r\n");
+    Start();
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), kDashesTip);
+    SendMessageW(Window(), WM_MOUSELEAVE, 0, 0);
+
+    WriteSettings("[Keyboard]\r\nLeft=10\r\nTop=300\r\n[Options]\r\nMainKey=92\r\nDelivery=2\r\n");
+    SendMessageW(Window(), RegisterWindowMessageW(kLayoutChangedMessage), 0, 0);
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    EXPECT_EQ(TextOf(ShownTip()), L"\u2013  En dash  U+2013  Right Win+Shift+-\r\n\u2014  Em dash  U+2014  Right Win+-");
+
+    Click(PointOnKey('-', false));
+    // Injected behind the click: a marker key behind it.
+    std::vector<INPUT> marker = {tk::KeyInput(VK_F24, 0x76, 0), tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP)};
+    SendInput(2, marker.data(), sizeof(INPUT));
+    ASSERT_TRUE(recorder_.WaitForMarkerKey());
+    auto typed = recorder_.Drain();
+    std::erase_if(typed, [](const Received& r) { return r.WParam != 0x2014; });
+    EXPECT_EQ(typed, FromInputStream(U'\u2014')) << "through the input stream, as the settings now say";
+}
+
+// The tip is written in the font Windows gives tooltips (the status bars'
+// font), which a user may set apart from the message boxes' font.
+TEST_F(HintKeyTipTest, TheTipIsWrittenInTheTooltipsFont) {
+    NONCLIENTMETRICSW saved = {};
+    saved.cbSize = sizeof saved;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof saved, &saved, 0));
+    struct Restore {
+        NONCLIENTMETRICSW Metrics;
+        ~Restore() { SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof Metrics, &Metrics, 0); }
+    } restore{saved};
+    // Four times the message font's height, for this session only.
+    NONCLIENTMETRICSW large = saved;
+    const LONG tall = 4 * std::abs(saved.lfMessageFont.lfHeight ? saved.lfMessageFont.lfHeight : 12);
+    large.lfStatusFont.lfHeight = -tall;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+    ASSERT_EQ(tk::TipFont(tk::SystemDpi()).lfHeight, -tall);
+
+    Start();
+    MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
+    MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
+    ASSERT_NE(ShownTip(), nullptr);
+    const RECT rect = RectOf(ShownTip());
+    EXPECT_GE(rect.bottom - rect.top, 2 * MulDiv(tall, static_cast<int>(form_->Dpi()), static_cast<int>(tk::SystemDpi())))
+        << "two lines of the tooltips' font";
 }
 
 }  // namespace
