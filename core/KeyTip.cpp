@@ -126,7 +126,7 @@ std::wstring KeyTipText(const KeyCharacters& shown, const KeyTipContext& context
         bool Shift;
         bool Kept;
     };
-    const Line lines[] = {{shown.Shift, true, shown.ShiftKept}, {shown.Plain, false, shown.PlainKept}};
+    const Line lines[] = {{shown.Plain, false, shown.PlainKept}, {shown.Shift, true, shown.ShiftKept}};
     std::wstring text;
     for (const Line& line : lines) {
         if (line.Character == 0) continue;

@@ -1,10 +1,10 @@
 // The words of the tip shown while the pointer rests on a key of the hint's
-// picture: one line per character the key shows, its Shift character first,
-// each the character, its name, its code point and how to type it, two
-// spaces apart:
+// picture: one line per character the key shows, the one without Shift
+// first, each the character, its name, its code point and how to type it,
+// two spaces apart:
 //
-//   –  En dash  U+2013  AltGr+Shift+-
 //   —  Em dash  U+2014  AltGr+-
+//   –  En dash  U+2013  AltGr+Shift+-
 //
 // Platform-free; the hint window only shows the text.
 #pragma once

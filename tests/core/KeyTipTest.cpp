@@ -44,7 +44,7 @@ std::string Utf8(const std::wstring& text) {
     return out;
 }
 
-TEST(KeyTipText, NamesEachCharacterOfTheKeyShiftFirst) {
+TEST(KeyTipText, NamesEachCharacterOfTheKeyWithoutShiftFirst) {
     struct Case {
         const char* Name;
         KeyCharacters Shown;
@@ -54,9 +54,9 @@ TEST(KeyTipText, NamesEachCharacterOfTheKeyShiftFirst) {
     const KeyTipContext english{Language::English, 165, false};
     const KeyTipContext russian{Language::Russian, 165, false};
     const Case cases[] = {
-        {"the dashes", {'-', 0x2013, 0x2014}, english, "–  En dash  U+2013  AltGr+Shift+-\r\n—  Em dash  U+2014  AltGr+-"},
+        {"the dashes", {'-', 0x2013, 0x2014}, english, "—  Em dash  U+2014  AltGr+-\r\n–  En dash  U+2013  AltGr+Shift+-"},
         {"the dashes in Russian", {'-', 0x2013, 0x2014}, russian,
-         "–  Короткое тире  U+2013  AltGr+Shift+-\r\n—  Длинное тире  U+2014  AltGr+-"},
+         "—  Длинное тире  U+2014  AltGr+-\r\n–  Короткое тире  U+2013  AltGr+Shift+-"},
         {"one character", {'E', 0, 0x20AC}, english, "€  Euro sign  U+20AC  AltGr+E"},
         {"another control key", {'E', 0, 0x20AC}, {Language::English, 92, false}, "€  Euro sign  U+20AC  Right Win+E"},
         {"Left Ctrl", {'N', 0, 0x2116}, {Language::Russian, 162, false}, "№  Знак номера  U+2116  Left Ctrl+N"},
@@ -69,26 +69,26 @@ TEST(KeyTipText, NamesEachCharacterOfTheKeyShiftFirst) {
         {"combining marks on a dotted circle",
          {'6', 0x030C, 0x0302},
          english,
-         "\xE2\x97\x8C\xCC\x8C  Combining caron  U+030C  AltGr+Shift+6\r\n"
-         "\xE2\x97\x8C\xCC\x82  Combining circumflex accent  U+0302  AltGr+6"},
+         "\xE2\x97\x8C\xCC\x82  Combining circumflex accent  U+0302  AltGr+6\r\n"
+         "\xE2\x97\x8C\xCC\x8C  Combining caron  U+030C  AltGr+Shift+6"},
         {"layout.txt's characters by Unicode's names, in English in both languages",
          {'Q', 0x1F600, 0x03A9},
          russian,
-         "\xF0\x9F\x98\x80  GRINNING FACE  U+1F600  AltGr+Shift+Q\r\n\xCE\xA9  GREEK CAPITAL LETTER OMEGA  U+03A9  AltGr+Q"},
+         "\xCE\xA9  GREEK CAPITAL LETTER OMEGA  U+03A9  AltGr+Q\r\n\xF0\x9F\x98\x80  GRINNING FACE  U+1F600  AltGr+Shift+Q"},
         {"a mark of layout.txt", {'Q', 0, 0x0361}, english,
          "\xE2\x97\x8C\xCD\xA1  COMBINING DOUBLE INVERTED BREVE  U+0361  AltGr+Q"},
         {"no name at all: the code point alone", {'Q', 0x10FFFF, 0x0378}, english,
-         "\xF4\x8F\xBF\xBF  U+10FFFF  AltGr+Shift+Q\r\n\xCD\xB8  U+0378  AltGr+Q"},
+         "\xCD\xB8  U+0378  AltGr+Q\r\n\xF4\x8F\xBF\xBF  U+10FFFF  AltGr+Shift+Q"},
         {"a thin space between brackets", {'W', 0, 0x2009}, english, "[\xE2\x80\x89]  THIN SPACE  U+2009  AltGr+W"},
         {"a zero width joiner, empty brackets", {'W', 0x200D, 0}, english,
          "[]  ZERO WIDTH JOINER  U+200D  AltGr+Shift+W"},
-        {"a control character", {'W', 0x85, 0x09}, english, "[]  U+0085  AltGr+Shift+W\r\n[]  U+0009  AltGr+W"},
+        {"a control character", {'W', 0x85, 0x09}, english, "[]  U+0009  AltGr+W\r\n[]  U+0085  AltGr+Shift+W"},
         {"the keyboard layout's own characters", {'Q', 0, U'@', false, true}, english,
          "@  COMMERCIAL AT  U+0040  AltGr+Q  (from the keyboard layout)"},
         {"the keyboard layout's own beside Marksmith's", {'E', U'@', 0x20AC, true, false}, russian,
-         "@  COMMERCIAL AT  U+0040  AltGr+Shift+E  (из раскладки клавиатуры)\r\n€  Знак евро  U+20AC  AltGr+E"},
+         "€  Знак евро  U+20AC  AltGr+E\r\n@  COMMERCIAL AT  U+0040  AltGr+Shift+E  (из раскладки клавиатуры)"},
         {"a program of higher rights in front", {'-', 0x2013, 0x2014}, {Language::English, 165, true},
-         "–  En dash  U+2013  AltGr+Shift+-\r\n—  Em dash  U+2014  AltGr+-\r\n"
+         "—  Em dash  U+2014  AltGr+-\r\n–  En dash  U+2013  AltGr+Shift+-\r\n"
          "Marksmith cannot type into programs running as administrator"},
         {"and in Russian", {'E', 0, 0x20AC}, {Language::Russian, 165, true},
          "€  Знак евро  U+20AC  AltGr+E\r\nMarksmith не может печатать в программах, запущенных от имени администратора"},
@@ -131,8 +131,8 @@ TEST(CharactersToLookUp, AreThoseWithoutATypographicNameEachOnce) {
 TEST(KeyTipText, ANameThatIsNoUtf8ReadsAsReplacementCharacters) {
     const UnicodeNameList broken = {{0x03A9, "OM\xFF" "EGA\xE2\x82"}, {0x03A8, "\xED\xA0\x80"}};
     EXPECT_EQ(Utf8(KeyTipText({'Q', 0x03A8, 0x03A9}, {}, broken)),
-              "\xCE\xA8  \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD  U+03A8  AltGr+Shift+Q\r\n"
-              "\xCE\xA9  OM\xEF\xBF\xBD" "EGA\xEF\xBF\xBD\xEF\xBF\xBD  U+03A9  AltGr+Q");
+              "\xCE\xA9  OM\xEF\xBF\xBD" "EGA\xEF\xBF\xBD\xEF\xBF\xBD  U+03A9  AltGr+Q\r\n"
+              "\xCE\xA8  \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD  U+03A8  AltGr+Shift+Q");
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ def test_a_click_types_into_notepad_a_drag_does_not_and_a_tip_names_the_key(sess
         x, y = point("-", False, left, top)
         e2e.xdotool("mousemove", str(x - 2), str(y), "mousemove", str(x), str(y))
         rect, text = tip(session)
-        if text != "\u2013  En dash  U+2013  AltGr+Shift+-\r\n\u2014  Em dash  U+2014  AltGr+-":
+        if text != "\u2014  Em dash  U+2014  AltGr+-\r\n\u2013  En dash  U+2013  AltGr+Shift+-":
             raise e2e.Failure(f"the tip on minus reads {text!r}")
         if rect[0] != x or rect[1] <= y:
             raise e2e.Failure(f"the tip lies at {rect} for the pointer at {x}, {y}")
@@ -138,9 +138,9 @@ def test_a_click_types_with_typing_off_and_into_an_excluded_program(session):
         x, y = point("-", False, left, top)
         e2e.xdotool("mousemove", str(x - 2), str(y), "mousemove", str(x), str(y))
         rect, text = tip(session)
-        expected = ("\u2013  \u041a\u043e\u0440\u043e\u0442\u043a\u043e\u0435 \u0442\u0438\u0440\u0435  U+2013  "
-                    "AltGr+Shift+-\r\n"
-                    "\u2014  \u0414\u043b\u0438\u043d\u043d\u043e\u0435 \u0442\u0438\u0440\u0435  U+2014  AltGr+-")
+        expected = ("\u2014  \u0414\u043b\u0438\u043d\u043d\u043e\u0435 \u0442\u0438\u0440\u0435  U+2014  AltGr+-\r\n"
+                    "\u2013  \u041a\u043e\u0440\u043e\u0442\u043a\u043e\u0435 \u0442\u0438\u0440\u0435  U+2013  "
+                    "AltGr+Shift+-")
         if text != expected:
             raise e2e.Failure(f"the tip on minus reads {text!r}")
         session.screenshot("key-tip.ru.png", left - 10, top - 10, max(rect[2], left + 593) + 10,

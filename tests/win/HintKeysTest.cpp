@@ -631,7 +631,7 @@ RECT RectOf(HWND window) {
 
 using HintKeyTipTest = HintClickTest;
 
-constexpr wchar_t kDashesTip[] = L"\u2013  En dash  U+2013  AltGr+Shift+-\r\n\u2014  Em dash  U+2014  AltGr+-";
+constexpr wchar_t kDashesTip[] = L"\u2014  Em dash  U+2014  AltGr+-\r\n\u2013  En dash  U+2013  AltGr+Shift+-";
 
 // The real pointer rests on a key: after the system's hover time the tip
 // names the key's characters, below the pointer, above the picture, and the
@@ -705,7 +705,7 @@ TEST_F(HintKeyTipTest, TheTipFollowsThePointerFromKeyToKeyAndGoesAsItShould) {
 
     move('0');
     ASSERT_NE(ShownTip(), nullptr) << "changed at once";
-    EXPECT_EQ(TextOf(ShownTip()), L"\u00B1  Plus-minus sign  U+00B1  AltGr+Shift+0\r\n\u2265  Greater-than or equal to  U+2265  AltGr+0");
+    EXPECT_EQ(TextOf(ShownTip()), L"\u2265  Greater-than or equal to  U+2265  AltGr+0\r\n\u00B1  Plus-minus sign  U+00B1  AltGr+Shift+0");
     EXPECT_LT(RectOf(ShownTip()).left, first.left) << "at the pointer";
 
     move('A');
@@ -749,10 +749,10 @@ TEST_F(HintKeyTipTest, TheTipSpeaksTheLanguageNamesTheControlKeyAndFollowsTheDpi
     const Case cases[] = {
         {"English", "Language=en", kDashesTip},
         {"Russian", "Language=ru",
-         L"\u2013  \u041A\u043E\u0440\u043E\u0442\u043A\u043E\u0435 \u0442\u0438\u0440\u0435  U+2013  AltGr+Shift+-\r\n"
-         L"\u2014  \u0414\u043B\u0438\u043D\u043D\u043E\u0435 \u0442\u0438\u0440\u0435  U+2014  AltGr+-"},
+         L"\u2014  \u0414\u043B\u0438\u043D\u043D\u043E\u0435 \u0442\u0438\u0440\u0435  U+2014  AltGr+-\r\n"
+         L"\u2013  \u041A\u043E\u0440\u043E\u0442\u043A\u043E\u0435 \u0442\u0438\u0440\u0435  U+2013  AltGr+Shift+-"},
         {"Right Win", "Language=en\r\nMainKey=92",
-         L"\u2013  En dash  U+2013  Right Win+Shift+-\r\n\u2014  Em dash  U+2014  Right Win+-"},
+         L"\u2014  Em dash  U+2014  Right Win+-\r\n\u2013  En dash  U+2013  Right Win+Shift+-"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -789,8 +789,8 @@ TEST_F(HintKeyTipTest, CharactersOfTheLayoutFileAreNamedFromTheNamesFile) {
     };
     const Case cases[] = {
         {"the names file beside the programs", L"Z:" + tk::Widen(MARKSMITH_BIN_DIR) + L"\\",
-         L"\U0001F600  GRINNING FACE  U+1F600  AltGr+Shift+Q\r\n\u03A9  GREEK CAPITAL LETTER OMEGA  U+03A9  AltGr+Q"},
-        {"no names file", appData_.Path(), L"\U0001F600  U+1F600  AltGr+Shift+Q\r\n\u03A9  U+03A9  AltGr+Q"},
+         L"\u03A9  GREEK CAPITAL LETTER OMEGA  U+03A9  AltGr+Q\r\n\U0001F600  GRINNING FACE  U+1F600  AltGr+Shift+Q"},
+        {"no names file", appData_.Path(), L"\u03A9  U+03A9  AltGr+Q\r\n\U0001F600  U+1F600  AltGr+Shift+Q"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -901,7 +901,7 @@ TEST_F(HintKeyTipTest, TheControlKeyAndTheDeliveryFollowTheOptionsWhileTheHintIs
     MouseAt(WM_MOUSEMOVE, PointOnKey('-', false), 0);
     MouseAt(WM_MOUSEHOVER, PointOnKey('-', false), 0);
     ASSERT_NE(ShownTip(), nullptr);
-    EXPECT_EQ(TextOf(ShownTip()), L"\u2013  En dash  U+2013  Right Win+Shift+-\r\n\u2014  Em dash  U+2014  Right Win+-");
+    EXPECT_EQ(TextOf(ShownTip()), L"\u2014  Em dash  U+2014  Right Win+-\r\n\u2013  En dash  U+2013  Right Win+Shift+-");
 
     Click(PointOnKey('-', false));
     // Injected behind the click: a marker key behind it.
