@@ -1,6 +1,7 @@
 #include "KeyboardBitmap.h"
 
 #include "core/FontCmap.h"
+#include "toolkit/Bitmap.h"
 
 #include <algorithm>
 
@@ -10,17 +11,6 @@ namespace {
 constexpr size_t kLongestText = 1024;
 constexpr int kWidestText = 4096;  // a character drawn by the system
 constexpr int kLargestSize = 1000;
-
-BITMAPINFO TopDown32(int width, int height) {
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return info;
-}
 
 // The character in UTF-16; anything but a scalar value as U+FFFD.
 std::wstring ToUtf16(char32_t ch) {
@@ -96,7 +86,7 @@ bool GdiGlyphRasteriser::MakeRoom(int width, int height) {
     if (dib_ && width <= dibWidth_ && height <= dibHeight_) return true;
     width = std::max(width, dibWidth_);
     height = std::max(height, dibHeight_);
-    const BITMAPINFO info = TopDown32(width, height);
+    const BITMAPINFO info = tk::TopDown32(width, height);
     void* bits = nullptr;
     tk::UniqueGdiObject dib(CreateDIBSection(dc_.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!dib) return false;
@@ -224,7 +214,7 @@ HBITMAP DrawKeyboardBitmap(UINT dpi, const KeyboardContent& content) noexcept {
                 LoadImageW(GetModuleHandleW(nullptr), L"KbdImg", IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
         GdiGlyphRasteriser glyphs;
         const Canvas picture = DrawKeyboard(scale, content, glyphs);
-        const BITMAPINFO info = TopDown32(picture.Width, picture.Height);
+        const BITMAPINFO info = tk::TopDown32(picture.Width, picture.Height);
         void* bits = nullptr;
         tk::UniqueGdiObject bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
         if (!bitmap) return nullptr;

@@ -1,6 +1,7 @@
 #include "KeyboardImage.h"
 
 #include "core/KeyboardDrawing.h"
+#include "toolkit/Bitmap.h"
 #include "toolkit/Handle.h"
 
 #include <span>
@@ -43,13 +44,7 @@ void KeyboardImage::Paint(HDC dc) {
     const auto box = BoxOf(*pressed_, Dpi());
     if (!box) return;
     const int width = box->Right - box->Left, height = box->Bottom - box->Top;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = tk::TopDown32(width, height);
     void* bits = nullptr;
     tk::UniqueGdiObject key(CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
     if (!key || !bits) return;

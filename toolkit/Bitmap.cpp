@@ -3,7 +3,6 @@
 #include <algorithm>
 
 namespace tk {
-namespace {
 
 BITMAPINFO TopDown32(int width, int height) {
     BITMAPINFO info = {};
@@ -15,8 +14,6 @@ BITMAPINFO TopDown32(int width, int height) {
     info.bmiHeader.biCompression = BI_RGB;
     return info;
 }
-
-}  // namespace
 
 UniqueGdiObject CreateBitmapOf(int width, int height, std::span<const std::uint32_t> argb) {
     if (width < 1 || height < 1 || argb.size() != static_cast<size_t>(width) * static_cast<size_t>(height))

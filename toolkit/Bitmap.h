@@ -10,6 +10,9 @@
 
 namespace tk {
 
+// The header of a width × height 32-bit DIB whose rows run top down.
+BITMAPINFO TopDown32(int width, int height);
+
 // A width × height DIB section holding the pixels, top-down rows of
 // 0xAARRGGBB. Null for the wrong number of pixels or when Windows refuses.
 UniqueGdiObject CreateBitmapOf(int width, int height, std::span<const std::uint32_t> argb);
