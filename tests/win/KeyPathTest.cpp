@@ -678,11 +678,22 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     }
     {
         SCOPED_TRACE("the other program, not excluded");
-        testing::MoveForeground(other.Window(), otherSettled);
-        std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
-        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-        EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }))
-            << "its text: " << testing::ReadWholeFile(output);
+        // Now and then Wine hands the foreground back to the thread that had
+        // it after the move has settled, and the keys reach this excluded
+        // program's recorder instead. Only then is the move made again: keys
+        // that reached no window of ours are a failure at once.
+        bool typed = false;
+        for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
+            testing::MoveForeground(other.Window(), otherSettled);
+            recorder_.TakeKeyPresses();
+            std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
+            SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+            typed = PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }, 4000);
+            const auto strayed = recorder_.TakeKeyPresses();
+            if (!typed && std::count(strayed.begin(), strayed.end(), VK_OEM_MINUS) == 0) break;
+        }
+        EXPECT_TRUE(typed) << "its text: " << testing::ReadWholeFile(output) << ", the foreground "
+                           << (GetForegroundWindow() == other.Window() ? "the other program" : "elsewhere");
     }
     {
         SCOPED_TRACE("back in this program");
