@@ -60,6 +60,15 @@ tk::UniqueHandle OpenFolder(const std::wstring& folder) {
                                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr));
 }
 
+// Whether the names a change request told of include `wanted` (as Windows
+// compares file names), or may: an empty name stands for an overflow.
+bool Names(const std::vector<std::wstring>& names, const std::wstring& wanted) {
+    return std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
+        return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), wanted.c_str(),
+                                                    static_cast<int>(wanted.size()), TRUE) == CSTR_EQUAL;
+    });
+}
+
 // Due times for SetWaitableTimer: negative, in 100 ns, from now.
 LARGE_INTEGER After(DWORD milliseconds) {
     LARGE_INTEGER due;
@@ -420,12 +429,8 @@ void LayoutFileWatcher::FolderChanged() {
         WatchFailed(*folderWatch_);
         return;
     }
-    const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
-        return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), name_.c_str(),
-                                                    static_cast<int>(name_.size()), TRUE) == CSTR_EQUAL;
-    });
     // Read once the save has settled; sooner than a retry that is due.
-    if (ours) Schedule(Due::Read, SettleTime);
+    if (Names(names, name_)) Schedule(Due::Read, SettleTime);
 }
 
 void LayoutFileWatcher::AboveChanged() {
@@ -437,11 +442,7 @@ void LayoutFileWatcher::AboveChanged() {
     rewatchDelay_ = 0;
     // A folder came or went on the way to ours: ours may be there now, or
     // gone, or another one by its name. Folders beside it change nothing.
-    const bool ours = std::any_of(names.begin(), names.end(), [&](const std::wstring& name) {
-        return name.empty() || CompareStringOrdinal(name.c_str(), static_cast<int>(name.size()), aboveChild_.c_str(),
-                                                    static_cast<int>(aboveChild_.size()), TRUE) == CSTR_EQUAL;
-    });
-    if (ours) {
+    if (Names(names, aboveChild_)) {
         Unwatch(*aboveWatch_);
         StartJob(true);
     } else if (!aboveWatch_->Listen()) {
