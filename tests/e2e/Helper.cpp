@@ -156,7 +156,10 @@ void WriteFileAtomically(const std::wstring& path, const std::string& content) {
     DWORD written = 0;
     WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
     CloseHandle(file);
-    MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING);
+    // A reader that holds the file without sharing it for deletion makes
+    // the rename fail for as long as it reads: the text must still arrive.
+    for (int tries = 0; tries < 200 && !MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING); ++tries)
+        Sleep(10);
 }
 
 std::wstring g_outputPath;

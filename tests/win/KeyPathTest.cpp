@@ -427,6 +427,8 @@ protected:
     // Sends the keys and a marker key behind them; once the marker is through,
     // so is every report the keys caused.
     std::vector<Received> Type(std::vector<INPUT> inputs) { return TypeInto(recorder_, std::move(inputs)); }
+    bool TypeIntoOther(HWND other, const std::function<bool()>& settled, std::vector<INPUT> keys,
+                       const std::function<bool()>& done);
     static std::vector<Received> TypeInto(Recorder& target, std::vector<INPUT> inputs) {
         inputs.push_back(tk::KeyInput(VK_F24, 0x76, 0));
         inputs.push_back(tk::KeyInput(VK_F24, 0x76, KEYEVENTF_KEYUP));
@@ -641,6 +643,24 @@ TEST_F(HookLibraryTest, BothProgramsReadTheSameControlKeyAndKeepWhatFitsOfALongE
     recorder_.TakeKeyPresses();
 }
 
+// Types keys into another program's window moved to the front, and waits
+// until they have done what they should. Now and then Wine hands the
+// foreground back to the thread that had it after the move has settled, and
+// the keys reach this program's recorder instead: only then is the move made
+// again. Keys that reached no window of ours fail at once.
+bool HookLibraryTest::TypeIntoOther(HWND other, const std::function<bool()>& settled, std::vector<INPUT> keys,
+                                    const std::function<bool()>& done) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        testing::MoveForeground(other, settled);
+        recorder_.TakeKeyPresses();
+        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
+        if (PumpUntil(done, 4000)) return true;
+        const auto strayed = recorder_.TakeKeyPresses();
+        if (strayed.empty()) break;
+    }
+    return false;
+}
+
 TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     // This program is excluded, the other one is not; the settings are read
     // once, and the answer kept for one window must not stand for the other.
@@ -678,22 +698,9 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     }
     {
         SCOPED_TRACE("the other program, not excluded");
-        // Now and then Wine hands the foreground back to the thread that had
-        // it after the move has settled, and the keys reach this excluded
-        // program's recorder instead. Only then is the move made again: keys
-        // that reached no window of ours are a failure at once.
-        bool typed = false;
-        for (int attempt = 0; attempt < 3 && !typed; ++attempt) {
-            testing::MoveForeground(other.Window(), otherSettled);
-            recorder_.TakeKeyPresses();
-            std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
-            SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-            typed = PumpUntil([&] { return testing::ReadWholeFile(output) == "\u2014"; }, 4000);
-            const auto strayed = recorder_.TakeKeyPresses();
-            if (!typed && std::count(strayed.begin(), strayed.end(), VK_OEM_MINUS) == 0) break;
-        }
-        EXPECT_TRUE(typed) << "its text: " << testing::ReadWholeFile(output) << ", the foreground "
-                           << (GetForegroundWindow() == other.Window() ? "the other program" : "elsewhere");
+        EXPECT_TRUE(TypeIntoOther(other.Window(), otherSettled, WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C)),
+                                  [&] { return testing::ReadWholeFile(output) == "\u2014"; }))
+            << "its text: " << testing::ReadWholeFile(output);
     }
     {
         SCOPED_TRACE("back in this program");
@@ -760,12 +767,12 @@ TEST_F(HookLibraryTest, AnExcludedProgramsWindowHandleTakenUpByAnotherProgramIsN
     {
         OtherProgram other = testing::TypingTarget(L"Excluded program", output);
         ASSERT_NE(other.Window(), nullptr);
-        testing::MoveForeground(other.Window(), [&] {
+        auto otherSettled = [&] {
             GUITHREADINFO info = {};
             info.cbSize = sizeof info;
             return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
                    info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
-        });
+        };
         CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
         testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\ne2e_helper.exe=1\r\n");
         auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
@@ -777,8 +784,8 @@ TEST_F(HookLibraryTest, AnExcludedProgramsWindowHandleTakenUpByAnotherProgramIsN
         // it shows when the hook has seen them.
         std::vector<INPUT> keys = WithControlKey(VK_RMENU, 0x38, Press(VK_OEM_MINUS, 0x0C));
         for (const INPUT& input : Press('X', 0x2D)) keys.push_back(input);
-        SendInput(static_cast<UINT>(keys.size()), keys.data(), sizeof(INPUT));
-        EXPECT_TRUE(PumpUntil([&] { return testing::ReadWholeFile(output) == "x"; }))
+        EXPECT_TRUE(TypeIntoOther(other.Window(), otherSettled, keys,
+                                  [&] { return testing::ReadWholeFile(output) == "x"; }))
             << "its text: " << testing::ReadWholeFile(output);
         gone = other.Window();
         EXPECT_EQ(other.Close(), 0u);

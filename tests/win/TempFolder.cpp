@@ -25,8 +25,11 @@ TempFolder::~TempFolder() {
 }
 
 std::string ReadWholeFile(const std::wstring& path) {
-    tk::UniqueHandle file = tk::OwnFile(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                     nullptr, OPEN_EXISTING, 0, nullptr));
+    // Shared for deletion too: a program that replaces the file by renaming
+    // a new one over it must not fail because a test is reading it.
+    tk::UniqueHandle file = tk::OwnFile(CreateFileW(path.c_str(), GENERIC_READ,
+                                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                     OPEN_EXISTING, 0, nullptr));
     if (!file) return {};
     std::string content;
     char buffer[4096];
