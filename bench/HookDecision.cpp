@@ -26,6 +26,7 @@ int main() {
         bool ReceptorAlive() const { return true; }
         bool ControlKeyDown() const { return true; }
         bool ForegroundExcluded() const { return false; }
+        bool PaletteInFront() const { return false; }
     } environment;
     marksmith::KeySnareLogic logic;
     int swallowed = 0;

@@ -9,7 +9,7 @@
 
 namespace marksmith {
 
-inline constexpr std::uint32_t kVkShift = 0x10, kVkSpace = 0x20, kVkF1 = 0x70;
+inline constexpr std::uint32_t kVkShift = 0x10, kVkSpace = 0x20, kVkF1 = 0x70, kVkF2 = 0x71;
 inline constexpr std::uint32_t kVkLShift = 0xA0, kVkRShift = 0xA1, kVkLControl = 0xA2;
 inline constexpr std::uint32_t kVkLWin = 0x5B, kVkRWin = 0x5C, kVkLMenu = 0xA4, kVkRMenu = 0xA5;
 
@@ -28,6 +28,12 @@ inline constexpr std::uint32_t kReportLeftToLayoutBit = 1u << 27;
 
 // dwExtraInfo of the events Marksmith injects itself: the hook lets them pass.
 inline constexpr std::uintptr_t kOurInputMark = 0x4B534E52;  // "KSNR"
+
+// The window class of the main program's search palette. While a window of
+// that class of the process that installed the hook is in front, the hook
+// leaves every key but control key + F2 alone, so that the palette's box
+// gets Ctrl+C and the like whatever the control key is.
+inline constexpr wchar_t kPaletteWindowClass[] = L"MarksmithPalette";
 
 // On layouts with AltGr, Windows sends this Left Ctrl just before Right Alt.
 inline constexpr std::uint32_t kFakeAltGrCtrlScan = 0x21D;
@@ -77,7 +83,7 @@ constexpr LayoutKeys BuiltInLayoutKeys() {
 char LayoutKeyName(std::uint32_t vk, std::uint32_t scanCode, bool extended);
 
 // Whether the main program acts on this press: a key with a character for the
-// current Shift state, or F1.
+// current Shift state, F1 (the keyboard hint) or F2 (the search palette).
 bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift);
 bool ActsOnKey(std::uint32_t vk, std::uint32_t scanCode, bool extended, bool shift, const LayoutKeys& keys);
 
@@ -100,6 +106,9 @@ constexpr bool IsAltOrWin(std::uint32_t vk) {
 //                              press while it is believed held
 //   bool ForegroundExcluded()  the foreground program is one in which the
 //                              control key keeps its ordinary meaning
+// and, if it can tell (else it is never in front):
+//   bool PaletteInFront()      the foreground window is the main program's
+//                              search palette (kPaletteWindowClass)
 // and, if it has one (else the built-in layout counts):
 //   bool CarriesCharacter(char name, bool shift)
 //                              the layout in force gives the key a character
@@ -131,6 +140,9 @@ public:
             swallowedSinceControlDown_ = false;
         }
         const std::uint32_t vk = event.Vk & 0xFF;
+        // A press right behind a press of the same key is its auto-repeat.
+        const bool repeat = !event.Up && lastPressed_ == vk;
+        lastPressed_ = event.Up ? 0 : vk;
         if (vk == kVkLShift || vk == kVkRShift || vk == kVkShift) shift_[vk == kVkRShift] = !event.Up;
         if (vk == controlKey_) return OnControlKey(event.Up);
         if (event.Up) {
@@ -139,7 +151,11 @@ public:
             return {false, true, false};
         }
 
-        if (controlHeld_ && on && !environment.ControlKeyDown()) {
+        // The search palette's key is Marksmith's whether typing is on or
+        // off and whatever program is in front: asking for the palette is
+        // meant, as a click on the hint is.
+        const bool palette = vk == kVkF2;
+        if (controlHeld_ && (on || palette) && !environment.ControlKeyDown()) {
             // Its release never reached us (it went up on the secure desktop
             // or the lock screen, or while the hook was away): believing it
             // held would turn the user's keys into characters.
@@ -147,7 +163,16 @@ public:
             swallowedSinceControlDown_ = false;
         }
         KeyDecision decision;
-        if (controlHeld_ && on && !environment.ForegroundExcluded() && environment.ReceptorAlive()) {
+        if (controlHeld_ && palette) {
+            if (environment.ReceptorAlive()) {
+                // One report a hold: the key opens and closes the palette,
+                // which must not flicker while it repeats.
+                decision.Report = !repeat;
+                swallowed_[vk] = true;
+                swallowedSinceControlDown_ = true;
+            }
+        } else if (controlHeld_ && on && !environment.ForegroundExcluded() && !PaletteInFront(environment) &&
+                   environment.ReceptorAlive()) {
             decision.Report = true;
             const bool shift = shift_[0] || shift_[1];
             if (Acts(vk, event, shift, environment)) {
@@ -170,9 +195,18 @@ public:
 
 private:
     template <typename Environment>
+    static bool PaletteInFront(Environment& environment) {
+        if constexpr (requires { environment.PaletteInFront(); }) {
+            return environment.PaletteInFront();
+        } else {
+            return false;
+        }
+    }
+
+    template <typename Environment>
     static bool Acts(std::uint32_t vk, const KeyEvent& event, bool shift, Environment& environment) {
         if constexpr (requires { environment.CarriesCharacter(char{}, bool{}); }) {
-            if (vk == kVkF1) return true;
+            if (vk == kVkF1 || vk == kVkF2) return true;
             const char name = LayoutKeyName(vk, event.ScanCode, event.Extended);
             return name != 0 && environment.CarriesCharacter(name, shift);
         } else {
@@ -218,6 +252,7 @@ private:
     bool swallowedSinceControlDown_ = false;
     bool shift_[2] = {false, false};
     bool altDown_[2] = {false, false};  // left, right: as the user holds them
+    std::uint32_t lastPressed_ = 0;      // the key of the last event, if a press
     // Indexed without a range check that could throw: the hook library is
     // built without exceptions. Every index is a byte.
     bool swallowed_[256] = {};

@@ -221,26 +221,45 @@ void ReadSettings() {
     ++g_exclusionsVersion;
 }
 
-// Whether the foreground program is excluded. The answer is kept per
-// foreground window, so the process is looked up once per window; the
-// window's thread and process are part of the key, for a window handle
-// freed by one program may be given to a window of another.
-bool ForegroundExcluded() {
+// Whether a window's class is the search palette's.
+bool IsPaletteClass(HWND window) {
+    wchar_t name[ARRAYSIZE(marksmith::kPaletteWindowClass) + 1];
+    const int length = GetClassNameW(window, name, ARRAYSIZE(name));
+    if (length != ARRAYSIZE(marksmith::kPaletteWindowClass) - 1) return false;
+    for (int i = 0; i < length; ++i)
+        if (name[i] != marksmith::kPaletteWindowClass[i]) return false;
+    return true;
+}
+
+// What the hook needs to know of the foreground window: whether its program
+// is excluded, and whether it is the main program's search palette.
+struct Foreground {
+    bool Excluded = false;
+    bool Palette = false;
+};
+
+// The foreground window's answers. They are kept per foreground window, so
+// the process is looked up once per window; the window's thread and process
+// are part of the key, for a window handle freed by one program may be given
+// to a window of another.
+const Foreground& ForegroundNow() {
     static HWND window = nullptr;
     static DWORD windowThread = 0, windowProcess = 0;
     static unsigned version = ~0u;
-    static bool excluded = false;
+    static Foreground answers;
     HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, &process) : 0;
     if (foreground == window && thread == windowThread && process == windowProcess &&
         version == g_exclusionsVersion.load())
-        return excluded;
+        return answers;
     window = foreground;
     windowThread = thread;
     windowProcess = process;
     version = g_exclusionsVersion.load();
-    excluded = false;
+    answers = {};
+    // Only a window of the process that installed the hook is ours.
+    answers.Palette = foreground && process == GetCurrentProcessId() && IsPaletteClass(foreground);
 
     AcquireSRWLockShared(&g_exclusionsLock);
     const marksmith::ExclusionList list({g_exclusions, static_cast<size_t>(g_exclusionsLength)});
@@ -252,11 +271,11 @@ bool ForegroundExcluded() {
         DWORD imageLength = kImageCapacity;
         if (handle && QueryFullProcessImageNameW(handle.Get(), 0, image, &imageLength)) {
             const int bytes = ToUtf8(image, static_cast<int>(imageLength), program, sizeof program);
-            excluded = bytes > 0 && list.Excludes({program, static_cast<size_t>(bytes)});
+            answers.Excluded = bytes > 0 && list.Excludes({program, static_cast<size_t>(bytes)});
         }
     }
     ReleaseSRWLockShared(&g_exclusionsLock);
-    return excluded;
+    return answers;
 }
 
 // The receptor window, if it exists and belongs to the process that loaded
@@ -302,12 +321,16 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
                              (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
         struct Environment {
             HWND Receptor = nullptr;
+            const Foreground* Front = nullptr;
             bool ReceptorAlive() {
                 Receptor = FindReceptor();
                 return Receptor != nullptr;
             }
             bool ControlKeyDown() const { return GetAsyncKeyState(g_controlKey.load()) < 0; }
-            bool ForegroundExcluded() const { return ::ForegroundExcluded(); }
+            // Both questions of the foreground are answered by one look at it.
+            const Foreground& FrontNow() { return Front ? *Front : *(Front = &ForegroundNow()); }
+            bool ForegroundExcluded() { return FrontNow().Excluded; }
+            bool PaletteInFront() { return FrontNow().Palette; }
             bool CarriesCharacter(char name, bool shift) const { return ::CarriesCharacter(name, shift); }
             bool KeepLayoutAltGr() const { return g_keepLayoutAltGr.load(std::memory_order_relaxed); }
             bool FileNames(char name, bool shift) const { return ::FileNames(name, shift); }
@@ -389,9 +412,11 @@ void WINAPI HookOn() {
     g_on = true;
 }
 
+// Typing off still has the hook run: control key + F2 opens the search
+// palette either way. Its first start reads the settings.
 void WINAPI HookOff() {
     g_on = false;
-    if (g_controlKey == 0) ReadSettings();
+    StartHookThread();
 }
 
 void WINAPI TurnOff() {

@@ -361,6 +361,7 @@ void TfrmMain::WMHookKey(WPARAM wParam, LPARAM lParam) {
         if (name != 0 && press) SendTypographicChar(name, shift);
         if (vk == VK_SPACE && press) SendTypographicChar(' ', shift);
         if (vk == VK_F1 && press) actShowKbd.Execute();
+        if (vk == VK_F2 && press) OnPaletteKey();
     }
     // The user may have switched layouts since the last key. The hook says
     // which layout it found, when it looked; asking the system here, as each

@@ -152,6 +152,10 @@ public:
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
 protected:
+    // Control key + F2, reported on its press: opens the search palette, or
+    // closes it when it is open. Nothing yet: the palette comes with its window.
+    virtual void OnPaletteKey() {}
+
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
 

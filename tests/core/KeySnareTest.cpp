@@ -11,7 +11,7 @@ namespace {
 
 // Scan codes of the keys used below (set 1).
 constexpr std::uint32_t kScanMinus = 0x0C, kScanA = 0x1E, kScanB = 0x30, kScanG = 0x22;
-constexpr std::uint32_t kScanSpace = 0x39, kScanF1 = 0x3B, kScanEnter = 0x1C, kScanShift = 0x2A;
+constexpr std::uint32_t kScanSpace = 0x39, kScanF1 = 0x3B, kScanF2 = 0x3C, kScanEnter = 0x1C, kScanShift = 0x2A;
 constexpr std::uint32_t kScanAlt = 0x38, kScanCtrl = 0x1D, kScanWin = 0x5B;
 
 struct Step {
@@ -150,10 +150,13 @@ struct FakeEnvironment {
     bool Receptor = true;
     bool ControlDown = true;
     bool Excluded = false;
-    int Asked[3] = {};
+    bool Palette = false;
+    int Asked[4] = {};
     bool ReceptorAlive() { return ++Asked[0], Receptor; }
     bool ControlKeyDown() { return ++Asked[1], ControlDown; }
     bool ForegroundExcluded() { return ++Asked[2], Excluded; }
+    bool PaletteInFront() { return ++Asked[3], Palette; }
+    int AskedInAll() const { return Asked[0] + Asked[1] + Asked[2] + Asked[3]; }
 };
 
 TEST(KeySnareLogic, EventSequencesGiveTheirDecisions) {
@@ -178,14 +181,24 @@ TEST(KeySnareLogic, TheSystemIsAskedOnlyForPressesWhileTheControlKeyIsHeld) {
     logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, environment);
     logic.OnEvent(Up(0xBD, kScanMinus), true, kVkRMenu, environment);
     logic.OnEvent(kAltGrDown, true, kVkRMenu, environment);
-    EXPECT_EQ(environment.Asked[0] + environment.Asked[1] + environment.Asked[2], 0);
+    EXPECT_EQ(environment.AskedInAll(), 0);
     logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, environment);
     logic.OnEvent(Up(0xBD, kScanMinus), true, kVkRMenu, environment);
     EXPECT_EQ(environment.Asked[0], 1);
     EXPECT_EQ(environment.Asked[1], 1);
     EXPECT_EQ(environment.Asked[2], 1);
+    EXPECT_EQ(environment.Asked[3], 1);
     logic.OnEvent(Down(0xBD, kScanMinus), false, kVkRMenu, environment);  // switched off: nothing to decide
-    EXPECT_EQ(environment.Asked[0] + environment.Asked[1] + environment.Asked[2], 3);
+    EXPECT_EQ(environment.AskedInAll(), 4);
+    // The palette's key is the main program's wherever the user is: no
+    // question of the foreground.
+    logic.OnEvent(Down(kVkF2, kScanF2), true, kVkRMenu, environment);
+    EXPECT_EQ(environment.Asked[2] + environment.Asked[3], 2);
+    EXPECT_EQ(environment.AskedInAll(), 6) << "the control key and the receptor";
+    // An excluded program is never asked whether it is the palette.
+    environment.Excluded = true;
+    logic.OnEvent(Down(0xBD, kScanMinus), true, kVkRMenu, environment);
+    EXPECT_EQ(environment.Asked[3], 1);
 }
 
 // For each control key: its release is lost, so the hook believes it held;
@@ -233,6 +246,143 @@ TEST(KeySnareLogic, InAnExcludedProgramNothingIsReportedOrSwallowed) {
     EXPECT_FALSE(release.Swallow) << "Alt's own release reaches the program";
 }
 
+// The five control keys as the hook sees them: virtual key, scan code, extended.
+constexpr std::tuple<std::uint32_t, std::uint32_t, bool> kControlKeyEvents[] = {
+    {kVkRMenu, kScanAlt, true}, {kVkLControl, kScanCtrl, false}, {0xA3u, kScanCtrl, true},
+    {kVkLWin, kScanWin, true},  {kVkRWin, 0x5Cu, true},
+};
+
+// Control key + F2 opens the search palette: reported once a hold and
+// swallowed with its release for each control key and Shift state, whether
+// typing is on or off, in an excluded program and with the palette itself in
+// front. F1 goes on as before.
+TEST(KeySnareLogic, ControlKeyAndF2AreReportedAndSwallowedWhereverTheUserIs) {
+    struct State {
+        const char* Name;
+        bool On, Excluded, Palette;
+        bool F1Reported;  // the hint's key, unchanged
+    };
+    constexpr State kStates[] = {
+        {"typing on", true, false, false, true},
+        {"typing off", false, false, false, false},
+        {"excluded program", true, true, false, false},
+        {"typing off in an excluded program", false, true, false, false},
+        {"the palette in front", true, false, true, false},
+    };
+    for (const State& state : kStates) {
+        for (const auto& [vk, scan, extended] : kControlKeyEvents) {
+            for (bool shift : {false, true}) {
+                SCOPED_TRACE(testing::Message() << state.Name << ", control key " << vk << (shift ? ", Shift" : ""));
+                KeySnareLogic logic;
+                FakeEnvironment environment;
+                environment.Excluded = state.Excluded;
+                environment.Palette = state.Palette;
+                const auto control = static_cast<std::uint8_t>(vk);
+                auto on = [&](const KeyEvent& event) { return logic.OnEvent(event, state.On, control, environment); };
+                on(Down(vk, scan, extended));
+                if (shift) on(Down(kVkLShift, kScanShift));
+
+                const KeyDecision press = on(Down(kVkF2, kScanF2));
+                EXPECT_TRUE(press.Report && press.Swallow);
+                EXPECT_FALSE(press.LeftToLayout);
+                EXPECT_EQ(logic.ShiftHeld(), shift) << "the report's Shift";
+                const KeyDecision repeat = on(Down(kVkF2, kScanF2));
+                EXPECT_FALSE(repeat.Report) << "a held key toggles the palette once";
+                EXPECT_TRUE(repeat.Swallow);
+                const KeyDecision release = on(Up(kVkF2, kScanF2));
+                EXPECT_FALSE(release.Report);
+                EXPECT_TRUE(release.Swallow);
+                const KeyDecision again = on(Down(kVkF2, kScanF2));
+                EXPECT_TRUE(again.Report && again.Swallow) << "pressed again within the same hold";
+                EXPECT_TRUE(on(Up(kVkF2, kScanF2)).Swallow);
+
+                const KeyDecision hint = on(Down(kVkF1, kScanF1));
+                EXPECT_EQ(hint.Report, state.F1Reported);
+                EXPECT_EQ(hint.Swallow, state.F1Reported);
+                EXPECT_EQ(on(Up(kVkF1, kScanF1)).Swallow, state.F1Reported);
+
+                if (shift) on(Up(kVkLShift, kScanShift));
+                const KeyDecision controlUp = on(Up(vk, scan, extended));
+                EXPECT_EQ(controlUp.MaskThenRelease, IsAltOrWin(vk)) << "a key was swallowed under it";
+                EXPECT_EQ(controlUp.Swallow, IsAltOrWin(vk));
+
+                const KeyDecision alone = on(Down(kVkF2, kScanF2));
+                EXPECT_FALSE(alone.Report || alone.Swallow) << "F2 without the control key is the program's";
+                EXPECT_FALSE(on(Up(kVkF2, kScanF2)).Swallow);
+            }
+        }
+    }
+}
+
+TEST(KeySnareLogic, ControlKeyAndF2NeedTheControlKeyDownAndTheReceptor) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "typing on" : "typing off");
+        KeySnareLogic logic;
+        FakeEnvironment environment;
+        logic.OnEvent(kAltGrDown, on, kVkRMenu, environment);
+        environment.Receptor = false;
+        KeyDecision press = logic.OnEvent(Down(kVkF2, kScanF2), on, kVkRMenu, environment);
+        EXPECT_FALSE(press.Report || press.Swallow) << "no main program to open a palette";
+        EXPECT_FALSE(logic.OnEvent(Up(kVkF2, kScanF2), on, kVkRMenu, environment).Swallow);
+        EXPECT_FALSE(logic.OnEvent(kAltGrUp, on, kVkRMenu, environment).MaskThenRelease);
+
+        environment.Receptor = true;
+        logic.OnEvent(kAltGrDown, on, kVkRMenu, environment);
+        environment.ControlDown = false;  // its release went elsewhere
+        press = logic.OnEvent(Down(kVkF2, kScanF2), on, kVkRMenu, environment);
+        EXPECT_FALSE(press.Report || press.Swallow);
+        EXPECT_FALSE(logic.ControlHeld());
+        EXPECT_FALSE(logic.OnEvent(Up(kVkF2, kScanF2), on, kVkRMenu, environment).Swallow);
+    }
+}
+
+// While the palette is in front its box gets the keys as they are: Ctrl+C,
+// Ctrl+X and Ctrl+V whatever the control key, and no report of them; a key
+// pressed before the palette came or left keeps its press's decision
+// through its release, so that none sticks.
+TEST(KeySnareLogic, ThePaletteInFrontGetsEveryKeyButControlKeyAndF2) {
+    constexpr std::uint32_t kScanC = 0x2E, kScanX = 0x2D, kScanV = 0x2F;
+    for (const auto& [vk, scan, extended] : kControlKeyEvents) {
+        SCOPED_TRACE(vk);
+        KeySnareLogic logic;
+        FakeEnvironment environment;
+        environment.Palette = true;
+        const auto control = static_cast<std::uint8_t>(vk);
+        auto on = [&](const KeyEvent& event) { return logic.OnEvent(event, true, control, environment); };
+        on(Down(vk, scan, extended));
+        for (const auto& [letter, letterScan] : {std::pair{'C', kScanC}, {'X', kScanX}, {'V', kScanV}}) {
+            SCOPED_TRACE(letter);
+            const KeyDecision press = on(Down(letter, letterScan));
+            EXPECT_FALSE(press.Report || press.Swallow);
+            EXPECT_FALSE(on(Up(letter, letterScan)).Swallow);
+        }
+        const KeyDecision dash = on(Down(0xBD, kScanMinus));
+        EXPECT_FALSE(dash.Report || dash.Swallow) << "a character key is the box's too";
+        on(Up(0xBD, kScanMinus));
+        EXPECT_FALSE(on(Up(vk, scan, extended)).MaskThenRelease) << "nothing swallowed: the control key's own release";
+
+        // Closed by control key + F2: swallowed, and Alt or Win let go behind the mask.
+        on(Down(vk, scan, extended));
+        EXPECT_TRUE(on(Down(kVkF2, kScanF2)).Report);
+        // The foreground goes back to the program in use before F2 is let go.
+        environment.Palette = false;
+        EXPECT_TRUE(on(Up(kVkF2, kScanF2)).Swallow);
+        const KeyDecision typed = on(Down('C', kScanC));
+        EXPECT_TRUE(typed.Report && typed.Swallow) << "the control key types again there";
+        environment.Palette = true;  // and the palette opened again before C is let go
+        EXPECT_TRUE(on(Up('C', kScanC)).Swallow);
+        const KeyDecision controlUp = on(Up(vk, scan, extended));
+        EXPECT_EQ(controlUp.MaskThenRelease, IsAltOrWin(vk));
+
+        // A key let through to the palette is let through on its release too.
+        on(Down(vk, scan, extended));
+        EXPECT_FALSE(on(Down('C', kScanC)).Swallow);
+        environment.Palette = false;
+        EXPECT_FALSE(on(Up('C', kScanC)).Swallow);
+        on(Up(vk, scan, extended));
+    }
+}
+
 TEST(KeySnareLogic, ChangingTheControlKeyForgetsTheHeldState) {
     KeySnareLogic logic;
     FakeEnvironment alive;
@@ -264,6 +414,7 @@ TEST(KeySnareLogic, TheLayoutInForceDecidesWhichKeysAreSwallowed) {
         {Down('A', kScanA), false, false},      {Down('A', kScanA), true, true},
         {Down('Q', kScanQ), false, true},       {Down('Q', kScanQ), true, false},
         {Down(kVkF1, kScanF1), false, true},    {Down(kVkSpace, 0x39), false, true},
+        {Down(kVkF2, kScanF2), false, true},    {Down(kVkF2, kScanF2), true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Key.Vk << " shift " << c.Shift);

@@ -297,6 +297,11 @@ TEST(LayoutAltGr, TheHookPassesAKeyLeftToTheLayoutAndStillReportsIt) {
         EXPECT_TRUE(comma.Swallow) << "a key the layout leaves free stays Marksmith's";
         EXPECT_FALSE(comma.LeftToLayout);
         logic.OnEvent(Release(0xBC, kScanComma), true, c.ControlKey, environment);
+
+        const KeyDecision palette = logic.OnEvent(Press(kVkF2, 0x3C), true, c.ControlKey, environment);
+        EXPECT_TRUE(palette.Report && palette.Swallow) << "the search palette's key is never the layout's";
+        EXPECT_FALSE(palette.LeftToLayout);
+        logic.OnEvent(Release(kVkF2, 0x3C), true, c.ControlKey, environment);
     }
 }
 

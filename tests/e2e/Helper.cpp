@@ -1,8 +1,9 @@
 // A small Windows program the end-to-end tests drive:
-//   helper target FILE [TITLE]
+//   helper target FILE [TITLE [CLASS]]
 //                           a window with an edit box; every change of its text
 //                           is written to FILE as UTF-8; titled TITLE, or
-//                           "Marksmith typing target"
+//                           "Marksmith typing target"; of class CLASS, or
+//                           MarksmithTypingTarget
 //   helper host FILE        a window of the class that UWP apps type into,
 //                           without an edit box; writes every character it
 //                           gets to FILE as UTF-8, those that did not come
@@ -220,10 +221,10 @@ int RunMessageLoop() {
     return 0;
 }
 
-int RunTarget(const wchar_t* output, const wchar_t* title) {
+int RunTarget(const wchar_t* output, const wchar_t* title, const wchar_t* windowClass) {
     g_outputPath = output;
     WriteFileAtomically(g_outputPath, "");
-    CreateFrontWindow(L"MarksmithTypingTarget", TargetProc, title, 420, 240);
+    CreateFrontWindow(windowClass, TargetProc, title, 420, 240);
     SetFocus(g_edit);
     return RunMessageLoop();
 }
@@ -861,7 +862,8 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(CreateFileW(mark, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     const std::wstring command = argc > 1 ? argv[1] : L"";
     if (command == L"target" && argc > 2)
-        return RunTarget(argv[2], argc > 3 ? argv[3] : L"Marksmith typing target");
+        return RunTarget(argv[2], argc > 3 ? argv[3] : L"Marksmith typing target",
+                         argc > 4 ? argv[4] : L"MarksmithTypingTarget");
     if (command == L"text" && argc > 2) return PrintText(argv[2]);
     if (command == L"host" && argc > 2) return RunHost(argv[2]);
     if (command == L"wait-receptor") return marksmith::testing::WaitForReceptor() ? 0 : 1;
@@ -902,7 +904,7 @@ int wmain(int argc, wchar_t** argv) {
                                           Unescaped(argv[4]).c_str(), argv[5])
                    ? 0
                    : 1;
-    std::fputs("usage: helper target FILE [TITLE] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
+    std::fputs("usage: helper target FILE [TITLE [CLASS]] | text TITLE | wait-receptor | receptor | window CLASS [TITLE] | "
                "host FILE | storm N | hang FILE | stranger | reports N TITLE | child CLASS TEXT | gone CLASS | opacity CLASS | "
                "foreground | old-tray FILE | old-click WINDOW ID MESSAGE right|double|right-other | no-mutex NAME | processes NAME | version FILE | broadcast NAME N WPARAM | count CLASS | "
                "message-box TITLE | tray-icons | tray-icon | client CLASS | dpi | end-session REASON | hold-mutex NAME FILE | "

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -329,6 +330,25 @@ TEST_F(MainFormTest, F1RunsTheKeyboardHintOnPressOnly) {
     Report(VK_F1, 0x3B, false, true);
     EXPECT_EQ(hintRuns_, 1);
     EXPECT_TRUE(recorder.Drain().empty());
+}
+
+TEST_F(MainFormTest, F2OpensThePaletteOnPressOnlyWithOrWithoutShift) {
+    struct CountingForm : TfrmMain {
+        int PaletteKeys = 0;
+        void OnPaletteKey() override { ++PaletteKeys; }
+    };
+    form_.reset();
+    CountingForm form;
+    Recorder recorder;
+    recorder.BringToFront();
+    for (const LPARAM shift : {LPARAM{0}, static_cast<LPARAM>(kReportShiftBit)}) {
+        PostMessageW(form.Handle(), WM_HOOKKEY, VK_F2, 1 | (0x3C << 16) | shift);
+        PostMessageW(form.Handle(), WM_HOOKKEY, VK_F2, 1 | (0x3C << 16) | shift | static_cast<LPARAM>(0xC0000000u));
+        PumpMessages();
+    }
+    EXPECT_EQ(form.PaletteKeys, 2);
+    EXPECT_EQ(hintRuns_, 0);
+    EXPECT_TRUE(recorder.Drain().empty()) << "F2 types nothing";
 }
 
 LONG ReadReceptorSection() {
@@ -876,6 +896,141 @@ TEST_F(HookLibraryTest, WithoutAFocusWindowTheForegroundWindowsClassChoosesTheRo
         EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_PACKET), c.Expected.empty() ? 0 : 1);
         EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_OEM_MINUS), 0) << "the plain key went through";
     }
+}
+
+// The five control keys as the tests type them: virtual key, scan code.
+struct ControlKeyInput {
+    WORD Vk, Scan;
+};
+constexpr ControlKeyInput kFiveControlKeys[] = {
+    {VK_RMENU, 0x38}, {VK_LCONTROL, 0x1D}, {VK_RCONTROL, 0x1D}, {VK_LWIN, 0x5B}, {VK_RWIN, 0x5C},
+};
+
+// Control key + F2 opens the search palette wherever the user is: reported to
+// the main form and never seen by the window in front, for each control key
+// with and without Shift, with typing on, off from the start or switched off,
+// and in an excluded program. F1 stays the hint's key, with typing on only.
+TEST_F(HookLibraryTest, ControlKeyAndF2ReachTheMainProgramAndNeverTheWindowInFront) {
+    const std::wstring file = SettingsFolder + L"marksmith.ini";
+    auto library = [](const char* name) {
+        return reinterpret_cast<void(WINAPI*)()>(
+            reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("keysnare.dll"), name)));
+    };
+    struct State {
+        const char* Name;
+        std::function<void()> Enter;
+        bool F1Reported;
+    };
+    const State states[] = {
+        {"typing on", [] {}, true},
+        {"typing off from the start",
+         [&] {
+             // A new start of the library that never hears HookOn.
+             library("TurnOff")();
+             form_->UnloadHookDll();
+             ASSERT_EQ(GetModuleHandleA("keysnare.dll"), nullptr);
+             form_->LoadHookDll(L"keysnare.dll");
+             form_->SetActivated(false);
+         },
+         false},
+        {"typing switched off",
+         [&] {
+             form_->SetActivated(true);
+             form_->SetActivated(false);
+         },
+         false},
+        {"an excluded program",
+         [&] {
+             form_->SetActivated(true);
+             testing::WriteWholeFile(file, "[Exclude]\r\nwin_tests.exe=1\r\n");
+             form_->CallGetMainKey();
+         },
+         false},
+    };
+    ReportsSeen reports(form_->Handle());
+    for (const State& state : states) {
+        SCOPED_TRACE(state.Name);
+        state.Enter();
+        for (const ControlKeyInput& control : kFiveControlKeys) {
+            Settings.MainKey = control.Vk;
+            form_->CallGetMainKey();
+            for (bool shift : {false, true}) {
+                SCOPED_TRACE(::testing::Message() << "control key " << control.Vk << (shift ? ", Shift" : ""));
+                std::vector<INPUT> keys = Press(VK_F2, 0x3C);
+                if (shift) {
+                    keys.insert(keys.begin(), tk::KeyInput(VK_LSHIFT, 0x2A, 0));
+                    keys.push_back(tk::KeyInput(VK_LSHIFT, 0x2A, KEYEVENTF_KEYUP));
+                }
+                recorder_.TakeKeyPresses();
+                reports.Take();
+                EXPECT_EQ(Type(WithControlKey(control.Vk, control.Scan, keys)), std::vector<Received>{});
+                // Shift pressed with the control key is reported too while typing is on.
+                const auto reported = reports.Take();
+                EXPECT_EQ(std::count(reported.begin(), reported.end(), VK_F2), 1) << "the reports the main form got";
+                const auto presses = recorder_.TakeKeyPresses();
+                EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_F2), 0) << "F2 reached the window in front";
+                EXPECT_GE(GetAsyncKeyState(control.Vk), 0) << "the control key is not left down";
+            }
+        }
+        Settings.MainKey = VK_RMENU;
+        form_->CallGetMainKey();
+        const int hintRunsBefore = hintRuns_;
+        recorder_.TakeKeyPresses();
+        reports.Take();
+        Type(WithControlKey(VK_RMENU, 0x38, Press(VK_F1, 0x3B)));
+        EXPECT_EQ(hintRuns_ - hintRunsBefore, state.F1Reported ? 1 : 0) << "F1";
+        const auto presses = recorder_.TakeKeyPresses();
+        EXPECT_EQ(std::count(presses.begin(), presses.end(), VK_F1), state.F1Reported ? 0 : 1);
+    }
+    reports.Take();
+}
+
+// With the search palette in front (a window of its class in this process)
+// the control key keeps its ordinary meaning: Left Ctrl as the control key,
+// Ctrl+C, Ctrl+X and Ctrl+V reach the palette as they are, and control key +
+// F2 still closes it. The same class in another program changes nothing.
+TEST_F(HookLibraryTest, ThePaletteInFrontGetsCtrlCAsItIs) {
+    Recorder palette(L"Search palette", kPaletteWindowClass, true);
+    Settings.MainKey = VK_LCONTROL;
+    form_->CallGetMainKey();
+    ReportsSeen reports(form_->Handle());
+    palette.BringToFront();
+    palette.TakeKeyPresses();
+    std::vector<INPUT> keys = Press('C', 0x2E);
+    for (const INPUT& input : Press('X', 0x2D)) keys.push_back(input);
+    for (const INPUT& input : Press('V', 0x2F)) keys.push_back(input);
+    std::vector<WPARAM> characters;
+    for (const Received& received : TypeInto(palette, WithControlKey(VK_LCONTROL, 0x1D, keys)))
+        characters.push_back(received.WParam);
+    EXPECT_EQ(characters, (std::vector<WPARAM>{0x03, 0x18, 0x16})) << "Ctrl+C, Ctrl+X, Ctrl+V as characters";
+    const auto presses = palette.TakeKeyPresses();
+    EXPECT_EQ(presses, (std::vector<WPARAM>{VK_CONTROL, 'C', 'X', 'V'}));
+    EXPECT_EQ(reports.Take(), std::vector<WPARAM>{}) << "nothing reported";
+
+    EXPECT_EQ(TypeInto(palette, WithControlKey(VK_LCONTROL, 0x1D, Press(VK_F2, 0x3C))), std::vector<Received>{});
+    EXPECT_EQ(reports.Take(), std::vector<WPARAM>{VK_F2});
+    EXPECT_EQ(palette.TakeKeyPresses(), std::vector<WPARAM>{VK_CONTROL}) << "F2 reached the palette";
+
+    // Away from the palette the control key types again.
+    recorder_.BringToFront();
+    EXPECT_EQ(Type(WithControlKey(VK_LCONTROL, 0x1D, Press('C', 0x2E))), Chars(u'\u00A9'));
+
+    TempFolder outputs;
+    const std::wstring output = outputs.Path() + L"typed.txt";
+    OtherProgram other(L"target \"" + output + L"\" \"Other palette\" " + kPaletteWindowClass, kPaletteWindowClass,
+                       L"Other palette");
+    ASSERT_NE(other.Window(), nullptr);
+    auto otherSettled = [&] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+               info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+    };
+    EXPECT_TRUE(TypeIntoOther(other.Window(), otherSettled, WithControlKey(VK_LCONTROL, 0x1D, Press('C', 0x2E)),
+                              [&] { return testing::ReadWholeFile(output) == "\u00A9"; }))
+        << "its text: " << testing::ReadWholeFile(output);
+    recorder_.BringToFront();
+    recorder_.TakeKeyPresses();
 }
 
 // Characters of the input stream as the host sees them: message, character, route.
