@@ -20,6 +20,10 @@ using marksmith::KeyDecision;
 using marksmith::KeyEvent;
 
 constexpr UINT kWmHookKey = 0x1400;
+// How long the palette's report may hold up the keys behind it, in ms.
+// Windows drops a hook whose call runs past LowLevelHooksTimeout (300 ms and
+// more); the palette takes the foreground in a few.
+constexpr UINT kPaletteReportWait = 150;
 // Asks the hook thread to install its hook anew.
 constexpr UINT kRenewHook = WM_APP + 1;
 constexpr char kReceptorName[] = "MarksmithReceptor";
@@ -341,7 +345,19 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
         if (decision.Report) {
             const LPARAM shift = g_logic.ShiftHeld() ? marksmith::kReportShiftBit : 0;
             const LPARAM left = decision.LeftToLayout ? marksmith::kReportLeftToLayoutBit : 0;
-            PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, KeyDownLParam(key) | shift | left);
+            const LPARAM report = KeyDownLParam(key) | shift | left;
+            if (key.vkCode == marksmith::kVkF2) {
+                // The palette opens on this report and takes the foreground.
+                // The keys typed right behind it must go to the palette, not
+                // to the program in use: they wait in the hook's queue until
+                // the main program has answered (SMTO_BLOCK: no hook call of
+                // theirs may run inside this one), within a bound well below
+                // Windows' limit for a hook call.
+                SendMessageTimeoutW(environment.Receptor, kWmHookKey, key.vkCode, report,
+                                    SMTO_BLOCK | SMTO_ABORTIFHUNG, kPaletteReportWait, nullptr);
+            } else {
+                PostMessageW(environment.Receptor, kWmHookKey, key.vkCode, report);
+            }
         }
         if (decision.MaskThenRelease) InjectMaskedRelease(key);
         if (decision.ReleaseAgain) {
