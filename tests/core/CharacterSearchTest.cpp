@@ -175,7 +175,7 @@ TEST(CharacterSearch, TheLimitCutsTheListButNotTheTotal) {
 
 // A small names file where the order of results can be stated exactly.
 Bytes FixtureFile() {
-    return EncodeUnicodeNames(std::vector<std::pair<char32_t, std::string>>{
+    return EncodeUnicodeNames({{15, 0, 0}, {
         {0x0041, "LATIN CAPITAL LETTER A"},
         {0x2013, "EN DASH"},
         {0x2014, "EM DASH"},
@@ -184,7 +184,7 @@ Bytes FixtureFile() {
         {0x10000, "DASH WITH EMPHASIS"},
         {0x10001, "EMBER DASHBOARD"},
         {0x10002, "DASHED EMBLEM"},
-    });
+    }, {}, {}});
 }
 
 TEST(CharacterSearch, InOrderBeforeAnyOrderThenLayoutThenCommonThenCodePoint) {
