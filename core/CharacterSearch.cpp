@@ -146,13 +146,13 @@ bool StartsWith(std::string_view word, std::string_view start) {
 }
 
 // The tier of a name's words for the query's words, if they match at all.
-std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std::vector<std::string_view>& name) {
+std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std::vector<std::string>& name) {
     std::size_t next = 0;
     for (std::string_view word : name)
         if (next < query.size() && StartsWith(word, query[next])) ++next;
     if (next == query.size()) return kWordsInOrder;
     for (const std::string& wanted : query)
-        if (std::none_of(name.begin(), name.end(), [&](std::string_view word) { return StartsWith(word, wanted); }))
+        if (std::none_of(name.begin(), name.end(), [&](const std::string& word) { return StartsWith(word, wanted); }))
             return std::nullopt;
     return kWordsInAnyOrder;
 }
@@ -223,18 +223,54 @@ bool IsBuiltIn(char32_t ch) {
     return std::any_of(table.begin(), table.end(), [&](const RussianKeywords& row) { return row.Character == ch; });
 }
 
-struct Match {
+// The best tier of each character once, ascending by code point, from lists
+// ascending by code point.
+std::vector<std::pair<char32_t, std::uint8_t>> MergeBest(std::vector<std::pair<char32_t, std::uint8_t>> a,
+                                                          const std::vector<std::pair<char32_t, std::uint8_t>>& b) {
+    std::vector<std::pair<char32_t, std::uint8_t>> out;
+    out.reserve(a.size() + b.size());
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size() || (i < a.size() && a[i].first < b[j].first)) {
+            out.push_back(a[i++]);
+        } else if (i == a.size() || b[j].first < a[i].first) {
+            out.push_back(b[j++]);
+        } else {
+            out.emplace_back(a[i].first, std::min(a[i].second, b[j].second));
+            ++i;
+            ++j;
+        }
+    }
+    return out;
+}
+
+// Whether the query word starts the word or a part of it after a hyphen.
+bool StartsAPart(std::string_view word, std::string_view start) {
+    for (std::size_t at = 0;; ++at) {
+        if (StartsWith(word.substr(at), start)) return true;
+        at = word.find('-', at);
+        if (at == std::string_view::npos) return false;
+    }
+}
+
+// At most this many query words are matched against names: each is a bit.
+constexpr std::size_t kMaxQueryWords = 32;
+
+}  // namespace
+
+struct CharacterSearch::Match {
     char32_t Character;
     std::uint8_t Tier;
 };
-
-}  // namespace
 
 bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch > 0x10FFFF) return false;
     if ((ch >= 0xD800 && ch <= 0xDFFF) || IsNoncharacter(ch)) return false;
     if (IsBuiltIn(ch)) return true;
-    return names && !names->Find(ch).empty();
+    if (!names) return false;
+    if (names->HasName(ch)) return true;
+    const std::optional<GeneratedRange> range = names->GeneratedRangeOf(ch);
+    return range && range->Kind != GeneratedRangeKind::Surrogate;
 }
 
 CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, std::vector<char32_t> layout,
@@ -246,10 +282,98 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
             for (Language each : kLanguages)
                 ownNames_.push_back({ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
         }
-    for (const RussianKeywords& row : RussianKeywordTable()) {
+    for (const RussianKeywords& row : RussianKeywordTable())
         for (std::string_view text : {row.Name, row.Keywords})
             if (!text.empty()) ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+    // In code point order, so the matches among them come in that order too.
+    std::stable_sort(ownNames_.begin(), ownNames_.end(),
+                     [](const OwnName& a, const OwnName& b) { return a.Character < b.Character; });
+
+    if (names_) {
+        words_.reserve(names_->WordCount());
+        hyphenated_.reserve(names_->WordCount());
+        names_->ForEachWord([&](std::uint32_t, std::string_view word) {
+            words_.push_back(word);
+            hyphenated_.push_back(word.find('-') != std::string_view::npos);
+        });
     }
+
+    // A character's first place counts: the layout's, else the common list's.
+    std::uint32_t place = 0;
+    for (const std::span<const char32_t> list : {std::span<const char32_t>(layout_), std::span<const char32_t>(kCommonCharacters)})
+        for (char32_t ch : list) priorities_.emplace_back(ch, place++);
+    std::stable_sort(priorities_.begin(), priorities_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    priorities_.erase(std::unique(priorities_.begin(), priorities_.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      priorities_.end());
+}
+
+void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, std::vector<Match>& own,
+                                 std::vector<Match>& file) const {
+    const std::vector<std::string> words = FoldedWords(query, SeparatesQueryWords);
+    if (words.empty()) return;
+    const auto inOrder = static_cast<std::uint8_t>(firstTier + kWordsInOrder);
+    const auto anyOrder = static_cast<std::uint8_t>(firstTier + kWordsInAnyOrder);
+
+    // Our own names and keywords: a few hundred, matched word by word.
+    for (const OwnName& name : ownNames_) {
+        if (const auto tier = MatchWords(words, name.Words))
+            own.push_back({name.Character, *tier == kWordsInOrder ? inOrder : anyOrder});
+    }
+
+    // The names file: each query word matched against the word list once, then the names
+    // walked as their words' numbers. Its words are of capitals, digits and hyphens only.
+    if (!names_ || words.size() > kMaxQueryWords) return;
+    const auto isFileWord = [](const std::string& word) {
+        return std::all_of(word.begin(), word.end(),
+                           [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    };
+    if (!std::all_of(words.begin(), words.end(), isFileWord)) return;
+    std::vector<std::uint32_t> masks(words_.size());
+    for (std::size_t q = 0; q < words.size(); ++q) {
+        bool found = false;
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            const std::string_view word = words_[w];
+            if (hyphenated_[w] ? StartsAPart(word, words[q]) : StartsWith(word, words[q])) {
+                masks[w] |= std::uint32_t{1} << q;
+                found = true;
+            }
+        }
+        if (!found) return;  // no name can hold every word
+    }
+    const std::uint32_t all = words.size() == kMaxQueryWords ? ~std::uint32_t{0}
+                                                              : (std::uint32_t{1} << words.size()) - 1;
+    names_->ForEachNameWords([&](char32_t ch, std::span<const std::uint32_t> name) {
+        std::uint32_t seen = 0;
+        for (std::uint32_t word : name) seen |= masks[word];
+        if (seen != all) return;
+        // In order: each name word takes the next query word it starts (a word with hyphens, one
+        // for each of its parts in turn); taking the earliest possible never misses an order.
+        std::size_t next = 0;
+        for (std::uint32_t word : name) {
+            if (next == words.size()) break;
+            if (!(masks[word] >> next & 1) && !hyphenated_[word]) continue;
+            if (!hyphenated_[word]) {
+                ++next;
+                continue;
+            }
+            const std::string_view text = words_[word];
+            for (std::size_t at = 0; next < words.size();) {
+                const std::size_t hyphen = std::min(text.find('-', at), text.size());
+                if (StartsWith(text.substr(at, hyphen - at), words[next])) ++next;
+                if (hyphen == text.size()) break;
+                at = hyphen + 1;
+            }
+        }
+        file.push_back({ch, next == words.size() ? inOrder : anyOrder});
+    });
+}
+
+std::uint32_t CharacterSearch::PriorityOf(char32_t ch) const {
+    const auto found = std::lower_bound(priorities_.begin(), priorities_.end(), ch,
+                                        [](const auto& entry, char32_t value) { return entry.first < value; });
+    return found != priorities_.end() && found->first == ch ? found->second : 0xFFFFFF;
 }
 
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
@@ -259,12 +383,8 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
     while (end > begin && SeparatesQueryWords(typed[end - 1])) --end;
     const std::u32string_view trimmed = std::u32string_view(typed).substr(begin, end - begin);
 
-    std::vector<Match> matches;
-    const auto offer = [&](char32_t ch, int tier) {
-        if (IsOfferedCharacter(ch, names_)) matches.push_back({ch, static_cast<std::uint8_t>(tier)});
-    };
+    SearchResults results;
     if (trimmed.empty()) {
-        SearchResults results;
         for (const std::vector<char32_t>* list : {&recent_, &layout_})
             for (char32_t ch : *list) {
                 const auto& shown = results.Characters;
@@ -275,73 +395,82 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         if (results.Characters.size() > limit) results.Characters.resize(limit);
         return results;
     }
-    {
-        std::u32string variants[2] = {std::u32string(trimmed), OnOtherLayout(trimmed)};
-        const int variantCount = variants[1] == variants[0] ? 1 : 2;
-        for (int v = 0; v < variantCount; ++v) {
-            const std::u32string_view text = variants[v];
-            const int base = v * kOtherLayout;
-            // Code points.
-            if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '+') {
-                if (const auto ch = ParseHex(text.substr(2))) offer(*ch, base + kExact);
-            } else if (text.size() > 3 && text.substr(0, 2) == U"&#") {
-                std::u32string_view digits = text.substr(2);
-                if (digits.back() == ';') digits.remove_suffix(1);
-                const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
-                if (const auto ch = hex ? ParseHex(digits.substr(1)) : ParseDecimal(digits)) offer(*ch, base + kExact);
-            } else if (const auto ch = ParseHex(text)) {
-                const bool lettersOnly = std::none_of(text.begin(), text.end(), IsDigit);
-                offer(*ch, base + (lettersOnly ? kLettersAsCode : kExact));
-            }
-            // The character itself; a letter or digit of the query's alphabets is rather a word being typed.
-            if (text.size() == 1) {
-                const char32_t ch = text[0];
-                const bool typedLetter = IsLatinLetter(ch) || IsCyrillicLetter(ch) || IsDigit(ch);
-                offer(ch, base + (typedLetter ? kLettersAsCode : kExact));
-            }
-            // Names.
-            const std::vector<std::string> words = FoldedWords(text, SeparatesQueryWords);
-            if (words.empty()) continue;
-            for (const OwnName& own : ownNames_) {
-                const std::vector<std::string_view> name(own.Words.begin(), own.Words.end());
-                if (const auto tier = MatchWords(words, name)) offer(own.Character, base + *tier);
-            }
-            if (names_) {
-                names_->ForEach([&](char32_t ch, std::string_view unicodeName) {
-                    std::vector<std::string_view> name;
-                    std::size_t at = 0;
-                    for (std::size_t i = 0; i <= unicodeName.size(); ++i)
-                        if (i == unicodeName.size() || unicodeName[i] == ' ' || unicodeName[i] == '-') {
-                            if (i > at) name.push_back(unicodeName.substr(at, i - at));
-                            at = i + 1;
-                        }
-                    if (const auto tier = MatchWords(words, name)) offer(ch, base + *tier);
-                });
+
+    // Each source gives its matches in code point order or few; merged, each character keeps its best tier.
+    std::vector<std::pair<char32_t, std::uint8_t>> best;
+    const std::u32string other = OnOtherLayout(trimmed);
+    const std::u32string_view variants[] = {trimmed, other};
+    for (int v = 0; v < (other == trimmed ? 1 : 2); ++v) {
+        const std::u32string_view text = variants[v];
+        const auto base = static_cast<std::uint8_t>(v * kOtherLayout);
+        std::vector<Match> exact;
+        const auto offer = [&](char32_t ch, int tier) {
+            if (IsOfferedCharacter(ch, names_)) exact.push_back({ch, static_cast<std::uint8_t>(base + tier)});
+        };
+        // Code points: U+2014, 0x2014, &#x2014; &#8212; and bare hexadecimal.
+        const bool hasDigit = std::any_of(text.begin(), text.end(), IsDigit);
+        if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '+') {
+            if (const auto ch = ParseHex(text.substr(2))) offer(*ch, kExact);
+        } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            if (const auto ch = ParseHex(text.substr(2))) offer(*ch, kExact);
+        } else if (text.size() > 3 && text.substr(0, 2) == U"&#") {
+            std::u32string_view digits = text.substr(2);
+            if (digits.back() == ';') digits.remove_suffix(1);
+            const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+            if (const auto ch = hex ? ParseHex(digits.substr(1)) : ParseDecimal(digits)) offer(*ch, kExact);
+        } else if (const auto ch = ParseHex(text)) {
+            offer(*ch, hasDigit ? kExact : kLettersAsCode);
+        }
+        // The character itself; a letter or digit of the query's alphabets is rather a word being typed.
+        if (text.size() == 1) {
+            const char32_t ch = text[0];
+            const bool typedLetter = IsLatinLetter(ch) || IsCyrillicLetter(ch) || IsDigit(ch);
+            offer(ch, typedLetter ? kLettersAsCode : kExact);
+        }
+        // An HTML entity name: as written, else in any letter case.
+        if (names_) {
+            std::u32string_view entity = text;
+            if (!entity.empty() && entity.front() == '&') entity.remove_prefix(1);
+            if (!entity.empty() && entity.back() == ';') entity.remove_suffix(1);
+            if (!entity.empty() && entity.size() <= kMaxEntityNameLength &&
+                std::all_of(entity.begin(), entity.end(), [](char32_t c) { return IsLatinLetter(c) || IsDigit(c); })) {
+                const std::string name(entity.begin(), entity.end());
+                if (const auto ch = names_->EntityCharacter(name)) {
+                    offer(*ch, kExact);
+                } else {
+                    names_->ForEachEntity([&](std::string_view each, char32_t ch) {
+                        if (each.size() == name.size() &&
+                            std::equal(each.begin(), each.end(), name.begin(),
+                                       [](char a, char b) { return Fold(static_cast<unsigned char>(a)) ==
+                                                                   Fold(static_cast<unsigned char>(b)); }))
+                            offer(ch, kExact);
+                    });
+                }
             }
         }
+        std::vector<Match> own, file;
+        MatchNames(text, base, own, file);
+        // The few matches of our own, each once at its best; the file's come once each, in code point order.
+        std::vector<std::pair<char32_t, std::uint8_t>> few, many;
+        for (const std::vector<Match>* source : {&exact, &own})
+            for (const Match& m : *source) few.emplace_back(m.Character, m.Tier);
+        std::sort(few.begin(), few.end());
+        few.erase(std::unique(few.begin(), few.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  few.end());
+        many.reserve(file.size());
+        for (const Match& m : file) many.emplace_back(m.Character, m.Tier);
+        best = MergeBest(std::move(best), MergeBest(std::move(few), many));
     }
 
-    // Each character once, at its best tier.
-    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-        return a.Character != b.Character ? a.Character < b.Character : a.Tier < b.Tier;
-    });
-    matches.erase(std::unique(matches.begin(), matches.end(),
-                              [](const Match& a, const Match& b) { return a.Character == b.Character; }),
-                  matches.end());
-    // Among equals: the layout's characters, then the common ones, then code point order.
-    const auto rank = [&](char32_t ch) -> std::size_t {
-        const auto inLayout = std::find(layout_.begin(), layout_.end(), ch);
-        if (inLayout != layout_.end()) return static_cast<std::size_t>(inLayout - layout_.begin());
-        const auto common = std::find(std::begin(kCommonCharacters), std::end(kCommonCharacters), ch);
-        return layout_.size() + static_cast<std::size_t>(common - std::begin(kCommonCharacters));
-    };
-    std::stable_sort(matches.begin(), matches.end(), [&](const Match& a, const Match& b) {
-        if (a.Tier != b.Tier) return a.Tier < b.Tier;
-        return rank(a.Character) < rank(b.Character);
-    });
-    SearchResults results;
-    results.Total = matches.size();
-    for (std::size_t i = 0; i < matches.size() && i < limit; ++i) results.Characters.push_back(matches[i].Character);
+    // Best first: tier, then the layout's and the common characters' places, then code point.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(best.size());
+    for (const auto& [ch, tier] : best)
+        keys.push_back(std::uint64_t{tier} << 48 | std::uint64_t{PriorityOf(ch)} << 24 | ch);
+    results.Total = keys.size();
+    const std::size_t shown = std::min(limit, keys.size());
+    std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());
+    for (std::size_t i = 0; i < shown; ++i) results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
     return results;
 }
 
@@ -352,7 +481,10 @@ std::string CharacterSearch::NameOf(char32_t ch) const {
         for (const RussianKeywords& row : RussianKeywordTable())
             if (row.Character == ch && !row.Name.empty()) return std::string(row.Name);
     }
-    return names_ ? names_->Find(ch) : std::string();
+    if (!names_) return {};
+    if (std::string name = names_->Find(ch); !name.empty()) return name;
+    const std::optional<GeneratedRange> range = names_->GeneratedRangeOf(ch);
+    return range ? GeneratedName(range->Kind, ch) : std::string();
 }
 
 }  // namespace marksmith

@@ -8,6 +8,7 @@
 #include "UnicodeNames.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -56,12 +57,24 @@ private:
         char32_t Character;
         std::vector<std::string> Words;
     };
+    struct Match;
+
+    // The names holding the query's words, ours and the file's apart, tiers counted from firstTier.
+    void MatchNames(std::u32string_view query, std::uint8_t firstTier, std::vector<Match>& own,
+                    std::vector<Match>& file) const;
+    // A character's place among equals: the layout's first, then the common ones, then the rest.
+    std::uint32_t PriorityOf(char32_t ch) const;
 
     const UnicodeNames* names_;
     Language language_;
     std::vector<char32_t> layout_;
     std::vector<char32_t> recent_;
     std::vector<OwnName> ownNames_;
+    // The names file's word list, and which of its words hold a hyphen (so more than one word start).
+    std::vector<std::string_view> words_;
+    std::vector<bool> hyphenated_;
+    // The layout's characters, then the common ones, each with its place among equals; by code point.
+    std::vector<std::pair<char32_t, std::uint32_t>> priorities_;
 };
 
 }  // namespace marksmith
