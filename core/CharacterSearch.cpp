@@ -130,9 +130,14 @@ std::vector<std::string> FoldedWords(std::u32string_view text, Separates&& separ
     return words;
 }
 
-// A query's words part at spaces and hyphens.
+bool IsSpace(char32_t ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == 0xA0 || ch == 0x3000;
+}
+
+// A query's words part at spaces and hyphens, and at the punctuation of a name pasted whole
+// ("Закрывающая одиночная кавычка, апостроф", "Eszett (sharp s)").
 bool SeparatesQueryWords(char32_t ch) {
-    return ch == ' ' || ch == '-' || ch == '\t' || ch == 0xA0;
+    return IsSpace(ch) || ch == '-' || ch == ',' || ch == '(' || ch == ')';
 }
 
 // Our own names and keywords part at anything but a letter or digit, so
@@ -379,8 +384,8 @@ std::uint32_t CharacterSearch::PriorityOf(char32_t ch) const {
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
     const std::u32string typed = DecodeUtf8(query);
     std::size_t begin = 0, end = typed.size();
-    while (begin < end && SeparatesQueryWords(typed[begin])) ++begin;
-    while (end > begin && SeparatesQueryWords(typed[end - 1])) --end;
+    while (begin < end && IsSpace(typed[begin])) ++begin;
+    while (end > begin && IsSpace(typed[end - 1])) --end;
     const std::u32string_view trimmed = std::u32string_view(typed).substr(begin, end - begin);
 
     SearchResults results;

@@ -83,6 +83,9 @@ TEST(CharacterSearch, EveryFormOfQueryFindsItsCharacterFirst) {
         {"ALPHA", 0x03B1},
         {"—", 0x2014},
         {"  —  ", 0x2014},
+        {" - ", 0x002D},
+        {"(", 0x0028},
+        {",", 0x002C},
         {"😀", 0x1F600},
         {"em dash", 0x2014},
         {"EM DASH", 0x2014},
@@ -93,6 +96,8 @@ TEST(CharacterSearch, EveryFormOfQueryFindsItsCharacterFirst) {
         {"numero", 0x2116},
         {"section", 0x00A7},
         {"guillemet", 0x00AB},
+        {"Eszett (sharp s)", 0x00DF},
+        {"left-pointing double angle quotation mark", 0x00AB},
         // On the wrong keyboard layout.
         {"nbht", 0x2014},
         {"уь вфыр", 0x2014},
@@ -181,7 +186,7 @@ TEST(CharacterSearch, EmptyQueryListsTheRecentThenTheLayoutEachOnce) {
     std::vector<char32_t> expected = recent;
     for (char32_t ch : layout)
         if (std::find(recent.begin(), recent.end(), ch) == recent.end()) expected.push_back(ch);
-    for (const char* query : {"", "   ", " - "}) {
+    for (const char* query : {"", "   ", " \t "}) {
         const SearchResults all = search.Find(query, 1000);
         EXPECT_EQ(all.Characters, expected) << "\"" << query << "\"";
         EXPECT_EQ(all.Total, expected.size());
