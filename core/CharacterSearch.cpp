@@ -147,7 +147,9 @@ bool SeparatesOwnWords(char32_t ch) {
 }
 
 bool StartsWith(std::string_view word, std::string_view start) {
-    return word.size() >= start.size() && word.compare(0, start.size(), start) == 0;
+    // The first letter decides most words at once, without a call.
+    return word.size() >= start.size() && (start.empty() || word[0] == start[0]) &&
+           word.compare(0, start.size(), start) == 0;
 }
 
 // The tier of a name's words for the query's words, if they match at all.
@@ -261,6 +263,9 @@ bool StartsAPart(std::string_view word, std::string_view start) {
 // At most this many query words are matched against names: each is a bit.
 constexpr std::size_t kMaxQueryWords = 32;
 
+// The place among equals of a character neither of the layout nor common: after them all.
+constexpr std::uint32_t kNoPlace = 0xFFFFFF;
+
 }  // namespace
 
 struct CharacterSearch::Match {
@@ -353,6 +358,10 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         std::uint32_t seen = 0;
         for (std::uint32_t word : name) seen |= masks[word];
         if (seen != all) return;
+        if (words.size() == 1) {
+            file.push_back({ch, inOrder});
+            return;
+        }
         // In order: each name word takes the next query word it starts (a word with hyphens, one
         // for each of its parts in turn); taking the earliest possible never misses an order.
         std::size_t next = 0;
@@ -373,12 +382,6 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         }
         file.push_back({ch, next == words.size() ? inOrder : anyOrder});
     });
-}
-
-std::uint32_t CharacterSearch::PriorityOf(char32_t ch) const {
-    const auto found = std::lower_bound(priorities_.begin(), priorities_.end(), ch,
-                                        [](const auto& entry, char32_t value) { return entry.first < value; });
-    return found != priorities_.end() && found->first == ch ? found->second : 0xFFFFFF;
 }
 
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
@@ -468,10 +471,16 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
     }
 
     // Best first: tier, then the layout's and the common characters' places, then code point.
+    // Both lists ascend by code point: one walk finds each match's place.
     std::vector<std::uint64_t> keys;
     keys.reserve(best.size());
-    for (const auto& [ch, tier] : best)
-        keys.push_back(std::uint64_t{tier} << 48 | std::uint64_t{PriorityOf(ch)} << 24 | ch);
+    auto priority = priorities_.begin();
+    for (const auto& [ch, tier] : best) {
+        while (priority != priorities_.end() && priority->first < ch) ++priority;
+        const std::uint32_t place =
+            priority != priorities_.end() && priority->first == ch ? priority->second : kNoPlace;
+        keys.push_back(std::uint64_t{tier} << 48 | std::uint64_t{place} << 24 | ch);
+    }
     results.Total = keys.size();
     const std::size_t shown = std::min(limit, keys.size());
     std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());

@@ -62,8 +62,6 @@ private:
     // The names holding the query's words, ours and the file's apart, tiers counted from firstTier.
     void MatchNames(std::u32string_view query, std::uint8_t firstTier, std::vector<Match>& own,
                     std::vector<Match>& file) const;
-    // A character's place among equals: the layout's first, then the common ones, then the rest.
-    std::uint32_t PriorityOf(char32_t ch) const;
 
     const UnicodeNames* names_;
     Language language_;

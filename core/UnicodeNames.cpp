@@ -202,7 +202,8 @@ bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const Unicode
 // Walks the entity records: each a name of letters and digits, strictly after
 // the one before, and a code point; exactly `count` of them fill the section.
 // Calls onEntity(name, code point) for each; false when any of that fails.
-template <class OnEntity>
+// Once a file is found sound, its names' letters need no second look.
+template <bool kCheckNames = true, class OnEntity>
 bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
     std::string_view previous;
     std::size_t at = 0;
@@ -211,11 +212,13 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
         const std::size_t length = entities[at++];
         if (length == 0 || length > kMaxEntityNameLength || entities.size() - at < length + 3) return false;
         const std::string_view name(reinterpret_cast<const char*>(entities.data()) + at, length);
-        if (!std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-            }))
-            return false;
-        if (i > 0 && !(previous < name)) return false;
+        if (kCheckNames) {
+            if (!std::all_of(name.begin(), name.end(), [](char c) {
+                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                }))
+                return false;
+            if (i > 0 && !(previous < name)) return false;
+        }
         at += length;
         const char32_t ch = static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
         at += 3;
@@ -385,15 +388,16 @@ std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const 
 
 std::optional<char32_t> UnicodeNames::EntityCharacter(std::string_view name) const {
     std::optional<char32_t> found;
-    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount, [&](std::string_view each, char32_t ch) {
-        if (each == name) found = ch;
-    });
+    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+                        [&](std::string_view each, char32_t ch) {
+                            if (each == name) found = ch;
+                        });
     return found;
 }
 
 void UnicodeNames::WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const {
-    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
-                 [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
+    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+                        [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
 }
 
 void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const {
