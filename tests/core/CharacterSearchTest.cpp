@@ -126,6 +126,9 @@ TEST(CharacterSearch, EveryFormOfQueryFindsItsCharacterFirst) {
         {"кавычки лапки", 0x201C},
         {"кавычки лапки нижние", 0x201E},
         {"dash em", 0x2014},
+        // In the query's order before the layout's own in another order.
+        {"минус плюс", 0x2213},
+        {"плюс минус", 0x00B1},
     };
     const CharacterSearch search(&RealNames(), Language::English, LayoutCharacters(), {});
     for (const FirstCase& each : cases) {
@@ -177,6 +180,31 @@ TEST(CharacterSearch, NeverOffersControlsSurrogatesNoncharactersOrUnassigned) {
     EXPECT_EQ(empty.Characters.front(), 0x2014u);
     EXPECT_EQ(std::count(empty.Characters.begin(), empty.Characters.end(), 0x7), 0);
     EXPECT_EQ(std::count(empty.Characters.begin(), empty.Characters.end(), 0xFFFE), 0);
+}
+
+// Even a file that puts them in a range of its own never gets them offered.
+TEST(CharacterSearch, NeverOffersThemWhateverTheFileSays) {
+    using K = GeneratedRangeKind;
+    const Bytes file = EncodeUnicodeNames({{15, 0, 0},
+                                           {{0x41, "LATIN CAPITAL LETTER A"}},
+                                           {{0x00, 0x1F, K::PrivateUse},
+                                            {0x7F, 0x9F, K::PrivateUse},
+                                            {0xD800, 0xDFFF, K::PrivateUse},
+                                            {0xFD00, 0xFFFF, K::PrivateUse},
+                                            {0x1FFFE, 0x1FFFF, K::PrivateUse},
+                                            {0x10FFFE, 0x10FFFF, K::PrivateUse}},
+                                           {{"bell", 0x07}, {"nonchar", 0xFFFE}}});
+    const std::optional<UnicodeNames> names = UnicodeNames::Open(file);
+    ASSERT_TRUE(names);
+    for (char32_t ch : {0x00u, 0x07u, 0x1Fu, 0x7Fu, 0x85u, 0x9Fu, 0xD800u, 0xDFFFu, 0xFDD0u, 0xFDEFu, 0xFFFEu, 0xFFFFu,
+                        0x1FFFEu, 0x10FFFFu})
+        EXPECT_FALSE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
+    // Inside the same ranges, what is no control, surrogate or noncharacter is offered.
+    for (char32_t ch : {0xFDCFu, 0xFDF0u, 0xFFFDu})
+        EXPECT_TRUE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
+    const CharacterSearch search(&*names, Language::English, {}, {});
+    for (const char* query : {"bell", "&nonchar;", "U+0007", "fffe", "U+DC00"})
+        EXPECT_TRUE(search.Find(query, 10).Characters.empty()) << query;
 }
 
 TEST(CharacterSearch, EmptyQueryListsTheRecentThenTheLayoutEachOnce) {
