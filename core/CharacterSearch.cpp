@@ -130,14 +130,20 @@ std::vector<std::string> FoldedWords(std::u32string_view text, Separates&& separ
     return words;
 }
 
+// What is trimmed from a query's ends: a no-break space pasted alone is a character looked for.
 bool IsSpace(char32_t ch) {
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n' || ch == 0xA0 || ch == 0x3000;
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
 }
 
 // A query's words part at spaces and hyphens, and at the punctuation of a name pasted whole
 // ("Закрывающая одиночная кавычка, апостроф", "Eszett (sharp s)").
 bool SeparatesQueryWords(char32_t ch) {
-    return IsSpace(ch) || ch == '-' || ch == ',' || ch == '(' || ch == ')';
+    return IsSpace(ch) || ch == 0xA0 || ch == 0x3000 || ch == '-' || ch == ',' || ch == '(' || ch == ')';
+}
+
+// The variation selectors that ask for a text or an emoji look ("❤️" pasted is ❤ and one of them).
+bool IsVariationSelector(char32_t ch) {
+    return ch == 0xFE0E || ch == 0xFE0F;
 }
 
 // Our own names and keywords part at anything but a letter or digit, so
@@ -230,11 +236,12 @@ bool IsBuiltIn(char32_t ch) {
     return std::any_of(table.begin(), table.end(), [&](const RussianKeywords& row) { return row.Character == ch; });
 }
 
+using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
+
 // The best tier of each character once, ascending by code point, from lists
-// ascending by code point.
-std::vector<std::pair<char32_t, std::uint8_t>> MergeBest(std::vector<std::pair<char32_t, std::uint8_t>> a,
-                                                          const std::vector<std::pair<char32_t, std::uint8_t>>& b) {
-    std::vector<std::pair<char32_t, std::uint8_t>> out;
+// of each character once, ascending by code point.
+Hits MergeBest(const Hits& a, const Hits& b) {
+    Hits out;
     out.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
@@ -268,11 +275,6 @@ constexpr std::uint32_t kNoPlace = 0xFFFFFF;
 
 }  // namespace
 
-struct CharacterSearch::Match {
-    char32_t Character;
-    std::uint8_t Tier;
-};
-
 bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch > 0x10FFFF) return false;
     if ((ch >= 0xD800 && ch <= 0xDFFF) || IsNoncharacter(ch)) return false;
@@ -295,9 +297,6 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
     for (const RussianKeywords& row : RussianKeywordTable())
         for (std::string_view text : {row.Name, row.Keywords})
             if (!text.empty()) ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
-    // In code point order, so the matches among them come in that order too.
-    std::stable_sort(ownNames_.begin(), ownNames_.end(),
-                     [](const OwnName& a, const OwnName& b) { return a.Character < b.Character; });
 
     if (names_) {
         words_.reserve(names_->WordCount());
@@ -319,8 +318,7 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
                       priorities_.end());
 }
 
-void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, std::vector<Match>& own,
-                                 std::vector<Match>& file) const {
+void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own, Hits& file) const {
     const std::vector<std::string> words = FoldedWords(query, SeparatesQueryWords);
     if (words.empty()) return;
     const auto inOrder = static_cast<std::uint8_t>(firstTier + kWordsInOrder);
@@ -329,7 +327,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
     // Our own names and keywords: a few hundred, matched word by word.
     for (const OwnName& name : ownNames_) {
         if (const auto tier = MatchWords(words, name.Words))
-            own.push_back({name.Character, *tier == kWordsInOrder ? inOrder : anyOrder});
+            own.emplace_back(name.Character, *tier == kWordsInOrder ? inOrder : anyOrder);
     }
 
     // The names file: each query word matched against the word list once, then the names
@@ -359,7 +357,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         for (std::uint32_t word : name) seen |= masks[word];
         if (seen != all) return;
         if (words.size() == 1) {
-            file.push_back({ch, inOrder});
+            file.emplace_back(ch, inOrder);
             return;
         }
         // In order: each name word takes the next query word it starts (a word with hyphens, one
@@ -380,12 +378,14 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
                 at = hyphen + 1;
             }
         }
-        file.push_back({ch, next == words.size() ? inOrder : anyOrder});
+        file.emplace_back(ch, next == words.size() ? inOrder : anyOrder);
     });
 }
 
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
-    const std::u32string typed = DecodeUtf8(query);
+    std::u32string typed = DecodeUtf8(query);
+    if (!std::all_of(typed.begin(), typed.end(), IsVariationSelector))
+        typed.erase(std::remove_if(typed.begin(), typed.end(), IsVariationSelector), typed.end());
     std::size_t begin = 0, end = typed.size();
     while (begin < end && IsSpace(typed[begin])) ++begin;
     while (end > begin && IsSpace(typed[end - 1])) --end;
@@ -405,15 +405,16 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
     }
 
     // Each source gives its matches in code point order or few; merged, each character keeps its best tier.
-    std::vector<std::pair<char32_t, std::uint8_t>> best;
+    Hits best;
     const std::u32string other = OnOtherLayout(trimmed);
     const std::u32string_view variants[] = {trimmed, other};
     for (int v = 0; v < (other == trimmed ? 1 : 2); ++v) {
         const std::u32string_view text = variants[v];
         const auto base = static_cast<std::uint8_t>(v * kOtherLayout);
-        std::vector<Match> exact;
+        // The few matches besides the file's names: code points, entities, our own names.
+        Hits few;
         const auto offer = [&](char32_t ch, int tier) {
-            if (IsOfferedCharacter(ch, names_)) exact.push_back({ch, static_cast<std::uint8_t>(base + tier)});
+            if (IsOfferedCharacter(ch, names_)) few.emplace_back(ch, static_cast<std::uint8_t>(base + tier));
         };
         // Code points: U+2014, 0x2014, &#x2014; &#8212; and bare hexadecimal.
         const bool hasDigit = std::any_of(text.begin(), text.end(), IsDigit);
@@ -456,18 +457,13 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
                 }
             }
         }
-        std::vector<Match> own, file;
-        MatchNames(text, base, own, file);
-        // The few matches of our own, each once at its best; the file's come once each, in code point order.
-        std::vector<std::pair<char32_t, std::uint8_t>> few, many;
-        for (const std::vector<Match>* source : {&exact, &own})
-            for (const Match& m : *source) few.emplace_back(m.Character, m.Tier);
+        Hits file;
+        MatchNames(text, base, few, file);
+        // The few each once at its best (sorted by code point, then tier); the file's come once each, in order.
         std::sort(few.begin(), few.end());
         few.erase(std::unique(few.begin(), few.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
                   few.end());
-        many.reserve(file.size());
-        for (const Match& m : file) many.emplace_back(m.Character, m.Tier);
-        best = MergeBest(std::move(best), MergeBest(std::move(few), many));
+        best = MergeBest(best, MergeBest(few, file));
     }
 
     // Best first: tier, then the layout's and the common characters' places, then code point.

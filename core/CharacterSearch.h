@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace marksmith {
@@ -57,11 +58,12 @@ private:
         char32_t Character;
         std::vector<std::string> Words;
     };
-    struct Match;
+    // Characters found, each with how well it matches (best 0).
+    using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
 
-    // The names holding the query's words, ours and the file's apart, tiers counted from firstTier.
-    void MatchNames(std::u32string_view query, std::uint8_t firstTier, std::vector<Match>& own,
-                    std::vector<Match>& file) const;
+    // The names holding the query's words, ours and the file's apart (the file's in code point
+    // order, each once), the tiers counted from firstTier.
+    void MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own, Hits& file) const;
 
     const UnicodeNames* names_;
     Language language_;
