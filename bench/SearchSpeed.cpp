@@ -8,9 +8,6 @@
 // Prints "construct MS" per round for the constructor and "keystroke MS" for
 // every prefix of every query in every round; the slowest prefix is named on
 // the standard error at the end.
-#include "core/CharTable.h"
-#include "core/CharacterSearch.h"
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +15,9 @@
 #include <iterator>
 #include <string>
 #include <vector>
+
+#include "core/CharTable.h"
+#include "core/CharacterSearch.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
     }
     const int rounds = argc > 2 ? std::atoi(argv[2]) : 20;
     std::ifstream in(argv[1], std::ios::binary);
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in),
+                                          std::istreambuf_iterator<char>()};
     const std::optional<marksmith::UnicodeNames> names = marksmith::UnicodeNames::Open(bytes);
     if (!names) {
         std::fprintf(stderr, "search_speed: %s is no sound names file\n", argv[1]);
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
                 }
             }
     }
-    std::fprintf(stderr, "worst keystroke %.3f ms at \"%s\"; %zu matches in all\n", worst, worstPrefix.c_str(),
-                 matches);
+    std::fprintf(stderr, "worst keystroke %.3f ms at \"%s\"; %zu matches in all\n", worst,
+                 worstPrefix.c_str(), matches);
     return 0;
 }

@@ -14,11 +14,11 @@ namespace {
 // How well a character matches, best first. A query is also tried as typed
 // on the other keyboard layout; those matches come after the query's own.
 enum Tier : std::uint8_t {
-    kExact,             // code point, entity name, the character itself
-    kWordsInOrder,      // every query word starts a word of a name, in the query's order
-    kWordsInAnyOrder,   // the same in another order
-    kLettersAsCode,     // "face" as U+FACE, "a" as the letter a: after every name
-    kOtherLayout,       // the same four for the query on the other layout
+    kExact,            // code point, entity name, the character itself
+    kWordsInOrder,     // every query word starts a word of a name, in the query's order
+    kWordsInAnyOrder,  // the same in another order
+    kLettersAsCode,    // "face" as U+FACE, "a" as the letter a: after every name
+    kOtherLayout,      // the same four for the query on the other layout
 };
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -28,16 +28,16 @@ constexpr char32_t kReplacement = 0xFFFD;
 // currency, the Greek letters of formulas.
 constexpr char32_t kCommonCharacters[] = {
     0x2014, 0x2013, 0x2011, 0x2010, 0x2212, 0x00AD, 0x2012, 0x2015,  // dashes and hyphens
-    0x00AB, 0x00BB, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2039, 0x203A, 0x0022, 0x0027,
-    0x00A0, 0x202F, 0x2009, 0x200A, 0x2002, 0x2003, 0x2007, 0x200B, 0x2060,  // spaces
-    0x2026, 0x2022, 0x00B7, 0x00A7, 0x00B6, 0x2116, 0x00A9, 0x00AE, 0x2122, 0x2020, 0x2021, 0x00B0,
-    0x2032, 0x2033, 0x2030,  // signs
+    0x00AB, 0x00BB, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2039, 0x203A, 0x0022,
+    0x0027, 0x00A0, 0x202F, 0x2009, 0x200A, 0x2002, 0x2003, 0x2007, 0x200B, 0x2060,  // spaces
+    0x2026, 0x2022, 0x00B7, 0x00A7, 0x00B6, 0x2116, 0x00A9, 0x00AE, 0x2122, 0x2020, 0x2021,
+    0x00B0, 0x2032, 0x2033, 0x2030,                          // signs
     0x2190, 0x2192, 0x2191, 0x2193, 0x2194, 0x21D2, 0x21D4,  // arrows
-    0x00D7, 0x00F7, 0x00B1, 0x2260, 0x2248, 0x2264, 0x2265, 0x221E, 0x221A, 0x2211, 0x2202, 0x2205,
-    0x2208, 0x2229, 0x222A, 0x2227, 0x2228, 0x00AC, 0x2261,  // mathematics
+    0x00D7, 0x00F7, 0x00B1, 0x2260, 0x2248, 0x2264, 0x2265, 0x221E, 0x221A, 0x2211, 0x2202,
+    0x2205, 0x2208, 0x2229, 0x222A, 0x2227, 0x2228, 0x00AC, 0x2261,          // mathematics
     0x20BD, 0x20AC, 0x0024, 0x00A3, 0x00A5, 0x00A2, 0x20B4, 0x20B8, 0x20B9,  // currency
-    0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03BB, 0x03BC, 0x03C0, 0x03C3, 0x03C6, 0x03C9, 0x0394,
-    0x03A3, 0x03A9,  // Greek
+    0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03BB, 0x03BC, 0x03C0, 0x03C3, 0x03C6, 0x03C9,
+    0x0394, 0x03A3, 0x03A9,                                          // Greek
     0x00BD, 0x00BC, 0x00BE, 0x2153, 0x2154, 0x00B9, 0x00B2, 0x00B3,  // fractions and powers
 };
 
@@ -47,7 +47,12 @@ std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<std::uint8_t>(text[at]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF5 ? -1
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC2 ? 1
+                                         : -1;
         if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) {
             out += kReplacement;
             ++at;
@@ -165,7 +170,8 @@ std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std:
         if (next < query.size() && StartsWith(word, query[next])) ++next;
     if (next == query.size()) return kWordsInOrder;
     for (const std::string& wanted : query)
-        if (std::none_of(name.begin(), name.end(), [&](const std::string& word) { return StartsWith(word, wanted); }))
+        if (std::none_of(name.begin(), name.end(),
+                         [&](const std::string& word) { return StartsWith(word, wanted); }))
             return std::nullopt;
     return kWordsInAnyOrder;
 }
@@ -191,7 +197,8 @@ std::u32string OnOtherLayout(std::u32string_view query) {
             continue;
         }
         const auto russian = std::find(std::begin(kRussianKeys), std::end(kRussianKeys) - 1, lower);
-        out += russian != std::end(kRussianKeys) - 1 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys]) : ch;
+        out += russian != std::end(kRussianKeys) - 1 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
+                                                     : ch;
     }
     return out;
 }
@@ -203,10 +210,14 @@ std::optional<char32_t> ParseHex(std::u32string_view digits) {
     char32_t value = 0;
     for (char32_t ch : digits) {
         int digit;
-        if (IsDigit(ch)) digit = static_cast<int>(ch - '0');
-        else if (ch >= 'a' && ch <= 'f') digit = static_cast<int>(ch - 'a' + 10);
-        else if (ch >= 'A' && ch <= 'F') digit = static_cast<int>(ch - 'A' + 10);
-        else return std::nullopt;
+        if (IsDigit(ch))
+            digit = static_cast<int>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f')
+            digit = static_cast<int>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F')
+            digit = static_cast<int>(ch - 'A' + 10);
+        else
+            return std::nullopt;
         value = value * 16 + static_cast<char32_t>(digit);
     }
     return value <= 0x10FFFF ? std::optional<char32_t>(value) : std::nullopt;
@@ -233,7 +244,8 @@ bool IsBuiltIn(char32_t ch) {
         for (const CharRow& row : CharTableFor(shift))
             if (RowCharacter(row) == ch) return true;
     const auto table = RussianKeywordTable();
-    return std::any_of(table.begin(), table.end(), [&](const RussianKeywords& row) { return row.Character == ch; });
+    return std::any_of(table.begin(), table.end(),
+                       [&](const RussianKeywords& row) { return row.Character == ch; });
 }
 
 using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
@@ -292,11 +304,13 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
         for (const CharRow& row : CharTableFor(shift)) {
             const char32_t ch = RowCharacter(row);
             for (Language each : kLanguages)
-                ownNames_.push_back({ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
+                ownNames_.push_back(
+                    {ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
         }
     for (const RussianKeywords& row : RussianKeywordTable())
         for (std::string_view text : {row.Name, row.Keywords})
-            if (!text.empty()) ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+            if (!text.empty())
+                ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
 
     if (names_) {
         words_.reserve(names_->WordCount());
@@ -309,7 +323,8 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
 
     // A character's first place counts: the layout's, else the common list's.
     std::uint32_t place = 0;
-    for (const std::span<const char32_t> list : {std::span<const char32_t>(layout_), std::span<const char32_t>(kCommonCharacters)})
+    for (const std::span<const char32_t> list :
+         {std::span<const char32_t>(layout_), std::span<const char32_t>(kCommonCharacters)})
         for (char32_t ch : list) priorities_.emplace_back(ch, place++);
     std::stable_sort(priorities_.begin(), priorities_.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -318,7 +333,8 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
                       priorities_.end());
 }
 
-void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own, Hits& file) const {
+void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own,
+                                 Hits& file) const {
     const std::vector<std::string> words = FoldedWords(query, SeparatesQueryWords);
     if (words.empty()) return;
     const auto inOrder = static_cast<std::uint8_t>(firstTier + kWordsInOrder);
@@ -350,8 +366,8 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         }
         if (!found) return;  // no name can hold every word
     }
-    const std::uint32_t all = words.size() == kMaxQueryWords ? ~std::uint32_t{0}
-                                                              : (std::uint32_t{1} << words.size()) - 1;
+    const std::uint32_t all =
+        words.size() == kMaxQueryWords ? ~std::uint32_t{0} : (std::uint32_t{1} << words.size()) - 1;
     names_->ForEachNameWords([&](char32_t ch, std::span<const std::uint32_t> name) {
         std::uint32_t seen = 0;
         for (std::uint32_t word : name) seen |= masks[word];
@@ -396,7 +412,8 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         for (const std::vector<char32_t>* list : {&recent_, &layout_})
             for (char32_t ch : *list) {
                 const auto& shown = results.Characters;
-                if (IsOfferedCharacter(ch, names_) && std::find(shown.begin(), shown.end(), ch) == shown.end())
+                if (IsOfferedCharacter(ch, names_) &&
+                    std::find(shown.begin(), shown.end(), ch) == shown.end())
                     results.Characters.push_back(ch);
             }
         results.Total = results.Characters.size();
@@ -442,16 +459,18 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
             if (!entity.empty() && entity.front() == '&') entity.remove_prefix(1);
             if (!entity.empty() && entity.back() == ';') entity.remove_suffix(1);
             if (!entity.empty() && entity.size() <= kMaxEntityNameLength &&
-                std::all_of(entity.begin(), entity.end(), [](char32_t c) { return IsLatinLetter(c) || IsDigit(c); })) {
+                std::all_of(entity.begin(), entity.end(),
+                            [](char32_t c) { return IsLatinLetter(c) || IsDigit(c); })) {
                 const std::string name(entity.begin(), entity.end());
                 if (const auto ch = names_->EntityCharacter(name)) {
                     offer(*ch, kExact);
                 } else {
                     names_->ForEachEntity([&](std::string_view each, char32_t ch) {
                         if (each.size() == name.size() &&
-                            std::equal(each.begin(), each.end(), name.begin(),
-                                       [](char a, char b) { return Fold(static_cast<unsigned char>(a)) ==
-                                                                   Fold(static_cast<unsigned char>(b)); }))
+                            std::equal(each.begin(), each.end(), name.begin(), [](char a, char b) {
+                                return Fold(static_cast<unsigned char>(a)) ==
+                                       Fold(static_cast<unsigned char>(b));
+                            }))
                             offer(ch, kExact);
                     });
                 }
@@ -459,9 +478,11 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         }
         Hits file;
         MatchNames(text, base, few, file);
-        // The few each once at its best (sorted by code point, then tier); the file's come once each, in order.
+        // The few each once at its best (sorted by code point, then tier); the file's come once each, in
+        // order.
         std::sort(few.begin(), few.end());
-        few.erase(std::unique(few.begin(), few.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+        few.erase(std::unique(few.begin(), few.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
                   few.end());
         best = MergeBest(best, MergeBest(few, file));
     }
@@ -480,7 +501,8 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
     results.Total = keys.size();
     const std::size_t shown = std::min(limit, keys.size());
     std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());
-    for (std::size_t i = 0; i < shown; ++i) results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
+    for (std::size_t i = 0; i < shown; ++i)
+        results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
     return results;
 }
 

@@ -4,9 +4,6 @@
 // open, built from the names file's bytes and the layout in force.
 #pragma once
 
-#include "Language.h"
-#include "UnicodeNames.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -14,6 +11,9 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "Language.h"
+#include "UnicodeNames.h"
 
 namespace marksmith {
 

@@ -162,8 +162,9 @@ TEST(CharacterSearch, LettersThatAreACodePointComeAfterTheNames) {
 
 TEST(CharacterSearch, NeverOffersControlsSurrogatesNoncharactersOrUnassigned) {
     const CharacterSearch search(&RealNames(), Language::English, LayoutCharacters(), {0x7, 0x2014, 0xFFFE});
-    const char32_t never[] = {0x0000, 0x0007, 0x001F, 0x007F, 0x0080, 0x009F, 0xD800, 0xDBFF, 0xDC00, 0xDFFF,
-                              0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFE, 0x10FFFF, 0x0378, 0x088F, 0x110000};
+    const char32_t never[] = {0x0000,  0x0007,   0x001F, 0x007F, 0x0080,  0x009F, 0xD800,
+                              0xDBFF,  0xDC00,   0xDFFF, 0xFDD0, 0xFDEF,  0xFFFE, 0xFFFF,
+                              0x1FFFE, 0x10FFFF, 0x0378, 0x088F, 0x110000};
     for (char32_t ch : never) {
         EXPECT_FALSE(IsOfferedCharacter(ch, &RealNames())) << Hex(ch);
         for (const std::string& query : {Hex(ch), Hex(ch).substr(2)}) {
@@ -172,8 +173,8 @@ TEST(CharacterSearch, NeverOffersControlsSurrogatesNoncharactersOrUnassigned) {
         }
     }
     // Named, generated, private use.
-    for (char32_t ch : {0x20, 0x41, 0xA0, 0x2014, 0x1F600, 0x4E00, 0xAC00, 0xCAFE, 0xFACE, 0x17000, 0xE000, 0xF0000,
-                        0x10FFFD})
+    for (char32_t ch : {0x20, 0x41, 0xA0, 0x2014, 0x1F600, 0x4E00, 0xAC00, 0xCAFE, 0xFACE, 0x17000, 0xE000,
+                        0xF0000, 0x10FFFD})
         EXPECT_TRUE(IsOfferedCharacter(ch, &RealNames())) << Hex(ch);
     // HTML entities of two characters are no entities here: nothing found, even as their first character.
     for (const char* entity : {"&acE;", "&nvlt;", "&bne;", "&fjlig;", "&NotEqualTilde;"})
@@ -199,12 +200,11 @@ TEST(CharacterSearch, NeverOffersThemWhateverTheFileSays) {
                                            {{"bell", 0x07}, {"nonchar", 0xFFFE}}});
     const std::optional<UnicodeNames> names = UnicodeNames::Open(file);
     ASSERT_TRUE(names);
-    for (char32_t ch : {0x00u, 0x07u, 0x1Fu, 0x7Fu, 0x85u, 0x9Fu, 0xD800u, 0xDFFFu, 0xFDD0u, 0xFDEFu, 0xFFFEu, 0xFFFFu,
-                        0x1FFFEu, 0x10FFFFu})
+    for (char32_t ch : {0x00u, 0x07u, 0x1Fu, 0x7Fu, 0x85u, 0x9Fu, 0xD800u, 0xDFFFu, 0xFDD0u, 0xFDEFu, 0xFFFEu,
+                        0xFFFFu, 0x1FFFEu, 0x10FFFFu})
         EXPECT_FALSE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
     // Inside the same ranges, what is no control, surrogate or noncharacter is offered.
-    for (char32_t ch : {0xFDCFu, 0xFDF0u, 0xFFFDu})
-        EXPECT_TRUE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
+    for (char32_t ch : {0xFDCFu, 0xFDF0u, 0xFFFDu}) EXPECT_TRUE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
     const CharacterSearch search(&*names, Language::English, {}, {});
     for (const char* query : {"bell", "&nonchar;", "U+0007", "fffe", "U+DC00"})
         EXPECT_TRUE(search.Find(query, 10).Characters.empty()) << query;
@@ -244,16 +244,19 @@ TEST(CharacterSearch, TheLimitCutsTheListButNotTheTotal) {
 
 // A small names file where the order of results can be stated exactly.
 Bytes FixtureFile() {
-    return EncodeUnicodeNames({{15, 0, 0}, {
-        {0x0041, "LATIN CAPITAL LETTER A"},
-        {0x2013, "EN DASH"},
-        {0x2014, "EM DASH"},
-        {0x2E3A, "TWO-EM DASH"},
-        {0x2E3B, "THREE-EM DASH"},
-        {0x10000, "DASH WITH EMPHASIS"},
-        {0x10001, "EMBER DASHBOARD"},
-        {0x10002, "DASHED EMBLEM"},
-    }, {}, {}});
+    return EncodeUnicodeNames({{15, 0, 0},
+                               {
+                                   {0x0041, "LATIN CAPITAL LETTER A"},
+                                   {0x2013, "EN DASH"},
+                                   {0x2014, "EM DASH"},
+                                   {0x2E3A, "TWO-EM DASH"},
+                                   {0x2E3B, "THREE-EM DASH"},
+                                   {0x10000, "DASH WITH EMPHASIS"},
+                                   {0x10001, "EMBER DASHBOARD"},
+                                   {0x10002, "DASHED EMBLEM"},
+                               },
+                               {},
+                               {}});
 }
 
 TEST(CharacterSearch, InOrderBeforeAnyOrderThenLayoutThenCommonThenCodePoint) {
@@ -302,7 +305,8 @@ TEST(CharacterSearch, TheOtherLayoutAfterTheQueryAsTyped) {
         << Listed(results.Characters);
     const auto circumflex = std::find(results.Characters.begin(), results.Characters.end(), 0x302);
     const auto cent = std::find(results.Characters.begin(), results.Characters.end(), 0xA2);
-    EXPECT_TRUE(results.Characters.begin() + 3 == circumflex && circumflex < cent && cent != results.Characters.end())
+    EXPECT_TRUE(results.Characters.begin() + 3 == circumflex && circumflex < cent &&
+                cent != results.Characters.end())
         << Listed(results.Characters);
     // Russian typed on the US layout: "ntcn" is "тест", which names nothing; "nbht" is "тире".
     EXPECT_TRUE(search.Find("ntcn", 100).Characters.empty());

@@ -24,7 +24,8 @@ std::string Hex(char32_t ch) {
 
 const RussianKeywords* RowOf(char32_t ch) {
     const auto table = RussianKeywordTable();
-    const auto row = std::find_if(table.begin(), table.end(), [&](const RussianKeywords& r) { return r.Character == ch; });
+    const auto row =
+        std::find_if(table.begin(), table.end(), [&](const RussianKeywords& r) { return r.Character == ch; });
     return row == table.end() ? nullptr : &*row;
 }
 
@@ -41,24 +42,26 @@ std::vector<std::string> Words(std::string_view text) {
 TEST(RussianKeywords, CoverTheLayoutAndTheCommonCharacters) {
     const auto table = RussianKeywordTable();
     for (std::size_t i = 1; i < table.size(); ++i)
-        EXPECT_LT(table[i - 1].Character, table[i].Character) << "in code point order, each once: " << Hex(table[i].Character);
+        EXPECT_LT(table[i - 1].Character, table[i].Character)
+            << "in code point order, each once: " << Hex(table[i].Character);
     std::vector<char32_t> wanted;
     for (bool shift : {false, true})
         for (const CharRow& row : CharTableFor(shift)) wanted.push_back(RowCharacter(row));
     const std::pair<char32_t, char32_t> ranges[] = {
-        {0x2010, 0x2015},  // dashes and hyphens
+        {0x2010, 0x2015},                                      // dashes and hyphens
         {0x2018, 0x201A}, {0x201C, 0x201E}, {0x2039, 0x203A},  // quotation marks
-        {0x2002, 0x2005}, {0x2007, 0x200B},                     // spaces
-        {0x2190, 0x2199},                                       // arrows
-        {0x0391, 0x03A1}, {0x03A3, 0x03A9}, {0x03B1, 0x03C9},   // Greek letters
-        {0x2153, 0x215E},                                       // fractions
-        {0x2070, 0x2070}, {0x2074, 0x208E},                     // super- and subscripts
+        {0x2002, 0x2005}, {0x2007, 0x200B},                    // spaces
+        {0x2190, 0x2199},                                      // arrows
+        {0x0391, 0x03A1}, {0x03A3, 0x03A9}, {0x03B1, 0x03C9},  // Greek letters
+        {0x2153, 0x215E},                                      // fractions
+        {0x2070, 0x2070}, {0x2074, 0x208E},                    // super- and subscripts
     };
     for (const auto& [first, last] : ranges)
         for (char32_t ch = first; ch <= last; ++ch) wanted.push_back(ch);
     // A few each of spaces, currency signs and mathematical operators.
-    wanted.insert(wanted.end(), {0x00A0, 0x202F, 0x2060, 0x00AD, 0x2212, 0x20BD, 0x20B4, 0x20B8, 0x0024, 0x20AC,
-                                 0x221E, 0x221A, 0x2211, 0x2208, 0x2205, 0x2227, 0x2261, 0x22C5, 0x00AB, 0x00BB});
+    wanted.insert(wanted.end(),
+                  {0x00A0, 0x202F, 0x2060, 0x00AD, 0x2212, 0x20BD, 0x20B4, 0x20B8, 0x0024, 0x20AC,
+                   0x221E, 0x221A, 0x2211, 0x2208, 0x2205, 0x2227, 0x2261, 0x22C5, 0x00AB, 0x00BB});
     for (char32_t ch : wanted) EXPECT_TRUE(RowOf(ch)) << Hex(ch) << " has no Russian keywords";
 }
 
@@ -76,7 +79,8 @@ TEST(RussianKeywords, EveryCharacterHasARussianNameAndEveryWordFindsIt) {
         EXPECT_EQ(static_cast<unsigned char>(name[0]), 0xD0);
         EXPECT_LE(static_cast<unsigned char>(name[1]), 0xAF);
         EXPECT_FALSE(row.Keywords.empty());
-        // Every keyword, and the whole name, find the character (without the names file, so only through the table).
+        // Every keyword, and the whole name, find the character (without the names file, so only through the
+        // table).
         std::vector<std::string> queries = Words(row.Keywords);
         queries.push_back(name);
         for (const std::string& query : queries) {
