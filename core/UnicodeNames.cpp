@@ -220,7 +220,8 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
             if (i > 0 && !(previous < name)) return false;
         }
         at += length;
-        const char32_t ch = static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
+        const char32_t ch =
+            static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
         at += 3;
         if (ch >= kCodeSpaceEnd) return false;
         onEntity(name, ch);
@@ -229,15 +230,17 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
     return at == entities.size();
 }
 
-constexpr std::string_view kHangulLeads[] = {"G", "GG", "N", "D", "DD", "R", "M", "B", "BB", "S",
-                                             "SS", "", "J", "JJ", "C", "K", "T", "P", "H"};
-constexpr std::string_view kHangulVowels[] = {"A",  "AE", "YA", "YAE", "EO", "E",  "YEO", "YE", "O",  "WA", "WAE",
-                                              "OE", "YO", "U",  "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
-constexpr std::string_view kHangulTails[] = {"",  "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L", "LG",
+constexpr std::string_view kHangulLeads[] = {"G",  "GG", "N", "D",  "DD", "R", "M", "B", "BB", "S",
+                                             "SS", "",   "J", "JJ", "C",  "K", "T", "P", "H"};
+constexpr std::string_view kHangulVowels[] = {"A",   "AE", "YA", "YAE", "EO", "E",  "YEO",
+                                              "YE",  "O",  "WA", "WAE", "OE", "YO", "U",
+                                              "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
+constexpr std::string_view kHangulTails[] = {"",   "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L",  "LG",
                                              "LM", "LB", "LS", "LT", "LP", "LH", "M",  "B", "BS", "S",
                                              "SS", "NG", "J",  "C",  "K",  "T",  "P",  "H"};
 constexpr char32_t kHangulFirst = 0xAC00;
-constexpr char32_t kHangulCount = std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
+constexpr char32_t kHangulCount =
+    std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
 
 }  // namespace
 
@@ -346,9 +349,9 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
         const bool sound = ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
                                      [&](std::size_t, Bytes encoding) {
                                          std::size_t length = 0;
-                                         ForEachWordIndex(encoding, header.WordCount, [&](std::uint32_t word) {
-                                             length += lengths[word] + 1;
-                                         });
+                                         ForEachWordIndex(
+                                             encoding, header.WordCount,
+                                             [&](std::uint32_t word) { length += lengths[word] + 1; });
                                          return length - 1 <= kMaxNameLength;
                                      });
         if (!sound) return std::nullopt;
@@ -371,7 +374,8 @@ GeneratedRange UnicodeNames::GeneratedRangeAt(std::size_t i) const {
 }
 
 std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const {
-    std::size_t low = 0, high = header_.RangeCount;  // ranges below `low` end before ch, from `high` on start after
+    std::size_t low = 0,
+                high = header_.RangeCount;  // ranges below `low` end before ch, from `high` on start after
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         const GeneratedRange range = GeneratedRangeAt(middle);
@@ -414,11 +418,21 @@ void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_vie
 std::string GeneratedName(GeneratedRangeKind kind, char32_t ch) {
     const char* prefix = nullptr;
     switch (kind) {
-        case GeneratedRangeKind::CjkUnifiedIdeograph: prefix = "CJK UNIFIED IDEOGRAPH-"; break;
-        case GeneratedRangeKind::CjkCompatibilityIdeograph: prefix = "CJK COMPATIBILITY IDEOGRAPH-"; break;
-        case GeneratedRangeKind::TangutIdeograph: prefix = "TANGUT IDEOGRAPH-"; break;
-        case GeneratedRangeKind::KhitanSmallScriptCharacter: prefix = "KHITAN SMALL SCRIPT CHARACTER-"; break;
-        case GeneratedRangeKind::NushuCharacter: prefix = "NUSHU CHARACTER-"; break;
+        case GeneratedRangeKind::CjkUnifiedIdeograph:
+            prefix = "CJK UNIFIED IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::CjkCompatibilityIdeograph:
+            prefix = "CJK COMPATIBILITY IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::TangutIdeograph:
+            prefix = "TANGUT IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::KhitanSmallScriptCharacter:
+            prefix = "KHITAN SMALL SCRIPT CHARACTER-";
+            break;
+        case GeneratedRangeKind::NushuCharacter:
+            prefix = "NUSHU CHARACTER-";
+            break;
         case GeneratedRangeKind::HangulSyllable: {
             if (ch < kHangulFirst || ch - kHangulFirst >= kHangulCount) return {};
             const std::size_t index = ch - kHangulFirst;
@@ -516,7 +530,8 @@ void UnicodeNames::WalkNameWords(void (*visit)(void*, char32_t, std::span<const 
         std::size_t count = 0;
         for (const std::uint8_t* const nameEnd = names + length; names < nameEnd;) {
             std::uint32_t word = *names++;
-            if (word >= kOneByteWords) word = static_cast<std::uint32_t>(kOneByteWords + (word - kOneByteWords) * 256 + *names++);
+            if (word >= kOneByteWords)
+                word = static_cast<std::uint32_t>(kOneByteWords + (word - kOneByteWords) * 256 + *names++);
             words[count++] = word;
         }
         visit(context, ch++, std::span<const std::uint32_t>(words, count));
