@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace marksmith {
@@ -448,9 +447,11 @@ std::string GeneratedName(GeneratedRangeKind kind, char32_t ch) {
             return {};
     }
     if (!prefix) return {};
-    char digits[12];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(ch));
-    return prefix + std::string(digits);
+    // Four hexadecimal digits at least, as Unicode writes code points; no printf machinery in the programs.
+    std::string name = prefix;
+    int shift = ch > 0xFFFFF ? 20 : ch > 0xFFFF ? 16 : 12;
+    for (; shift >= 0; shift -= 4) name += "0123456789ABCDEF"[ch >> shift & 0xF];
+    return name;
 }
 
 namespace {
