@@ -22,8 +22,6 @@ void Append(std::wstring& text, char32_t ch) {
     text += static_cast<wchar_t>(ch);
 }
 
-// UTF-8 as our names hold it; a byte that begins no sequence of its kind
-// stands for U+FFFD.
 void AppendUtf8(std::wstring& text, std::string_view utf8) {
     for (size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
@@ -47,31 +45,8 @@ void AppendUtf8(std::wstring& text, std::string_view utf8) {
 
 void AppendAscii(std::wstring& text, std::string_view ascii) { text.append(ascii.begin(), ascii.end()); }
 
-void AppendCodePoint(std::wstring& text, char32_t ch) {
-    text += L"U+";
-    const int digits = ch > 0xFFFFF ? 6 : ch > 0xFFFF ? 5 : 4;
-    for (int i = digits - 1; i >= 0; --i) text += L"0123456789ABCDEF"[(ch >> (4 * i)) & 0xF];
-}
-
-bool IsSpace(char32_t ch) {
-    return ch == 0x20 || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
-}
-
-// Controls, format characters, fillers and selectors: nothing to see.
-bool ShowsNothing(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> ranges[] = {
-        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
-        {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
-        {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-    };
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [ch](auto range) { return ch >= range.first && ch <= range.second; });
-}
-
 void AppendShown(std::wstring& text, char32_t ch) {
-    if (IsSpace(ch)) {
+    if (IsSpaceCharacter(ch)) {
         text += L'[';
         Append(text, ch);
         text += L']';
@@ -85,19 +60,50 @@ void AppendShown(std::wstring& text, char32_t ch) {
     }
 }
 
-// "AltGr+Shift+-", the key named as printed on it; nothing for a control key
-// that is none of the five.
-void AppendWayToType(std::wstring& text, char key, bool shift, const char* controlKey, const texts::HintTable& hint) {
+}  // namespace
+
+std::wstring CodePointText(char32_t ch) {
+    std::wstring text = L"U+";
+    const int digits = ch > 0xFFFFF ? 6 : ch > 0xFFFF ? 5 : 4;
+    for (int i = digits - 1; i >= 0; --i) text += L"0123456789ABCDEF"[(ch >> (4 * i)) & 0xF];
+    return text;
+}
+
+std::wstring WidenUtf8(std::string_view utf8) {
+    std::wstring text;
+    AppendUtf8(text, utf8);
+    return text;
+}
+
+bool IsSpaceCharacter(char32_t ch) {
+    return ch == 0x20 || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x202F || ch == 0x205F ||
+           ch == 0x3000;
+}
+
+bool ShowsNothing(char32_t ch) {
+    constexpr std::pair<char32_t, char32_t> ranges[] = {
+        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
+        {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
+        {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
+        {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
+    };
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [ch](auto range) { return ch >= range.first && ch <= range.second; });
+}
+
+std::wstring WayToType(const char* controlKey, bool shift, std::wstring_view keyName) {
+    std::wstring text;
     AppendAscii(text, controlKey);
     text += L'+';
     if (shift) text += L"Shift+";
-    if (key == ' ')
-        text += hint.SpaceBar;
-    else
-        text += static_cast<wchar_t>(key);
+    text += keyName;
+    return text;
 }
 
-}  // namespace
+std::wstring PrintedKeyName(char key, Language language) {
+    if (key == ' ') return texts::HintTextsFor(language).SpaceBar;
+    return std::wstring(1, static_cast<wchar_t>(key));
+}
 
 std::string CharacterNameFor(char32_t ch, Language language, std::span<const std::pair<char32_t, std::string>> unicodeNames) {
     if (const std::string_view typographic = TypographicName(ch, language); !typographic.empty())
@@ -137,16 +143,16 @@ std::wstring KeyTipText(const KeyCharacters& shown, const KeyTipContext& context
             AppendUtf8(text, name);
         }
         text += L"  ";
-        AppendCodePoint(text, line.Character);
+        text += CodePointText(line.Character);
         // The keyboard layout's own characters are typed with its AltGr.
         if (line.Kept) {
             text += L"  ";
-            AppendWayToType(text, shown.Key, line.Shift, kControlKeys[0].Name, hint);
+            text += WayToType(kControlKeys[0].Name, line.Shift, PrintedKeyName(shown.Key, context.Interface));
             text += L"  ";
             text += hint.FromKeyboardLayout;
         } else if (controlIndex) {
             text += L"  ";
-            AppendWayToType(text, shown.Key, line.Shift, kControlKeys[*controlIndex].Name, hint);
+            text += WayToType(kControlKeys[*controlIndex].Name, line.Shift, PrintedKeyName(shown.Key, context.Interface));
         }
     }
     if (!text.empty() && context.HigherRightsInFront) {
