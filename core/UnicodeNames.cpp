@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cstring>
 
 namespace marksmith {
@@ -39,7 +40,7 @@ std::uint64_t CeilDiv(std::uint64_t a, std::uint64_t b) {
 // The word indices of a name's encoding, each below wordCount; false when a
 // two-byte index is cut short or names no word.
 template <class OnWord>
-bool ForEachWord(Bytes encoding, std::uint32_t wordCount, OnWord&& onWord) {
+bool ForEachWordIndex(Bytes encoding, std::uint32_t wordCount, OnWord&& onWord) {
     for (std::size_t at = 0; at < encoding.size();) {
         std::uint32_t word = encoding[at++];
         if (word >= kOneByteWords) {
@@ -63,7 +64,7 @@ bool ScanBlock(Bytes block, std::size_t count, std::uint32_t wordCount, OnName&&
         const std::size_t length = block[at++];
         if (length == 0 || length > block.size() - at) return false;
         const Bytes encoding = block.subspan(at, length);
-        if (!ForEachWord(encoding, wordCount, [](std::uint32_t) {})) return false;
+        if (!ForEachWordIndex(encoding, wordCount, [](std::uint32_t) {})) return false;
         if (!onName(i, encoding)) return false;
         at += length;
     }
@@ -119,7 +120,7 @@ std::uint32_t NamesSize(const UnicodeNamesHeader& header) {
     return header.GroupsOffset - header.NamesOffset;
 }
 std::uint32_t TextSize(const UnicodeNamesHeader& header) {
-    return header.FileSize - header.TextOffset;
+    return header.RangesOffset - header.TextOffset;
 }
 
 // Offsets ascending strictly from 0, each inside a section of `size` bytes.
@@ -167,6 +168,74 @@ Bytes Section(Bytes file, std::uint32_t begin, std::uint32_t end) {
     return file.subspan(begin, end - begin);
 }
 
+GeneratedRange RangeAt(Bytes ranges, std::size_t i) {
+    return {static_cast<char32_t>(U32(ranges, i * kGeneratedRangeSize)),
+            static_cast<char32_t>(U32(ranges, i * kGeneratedRangeSize + 4)),
+            static_cast<GeneratedRangeKind>(U32(ranges, i * kGeneratedRangeSize + 8))};
+}
+
+// The ranges ascend apart inside the code space, each of a known kind and
+// holding no character the runs name.
+bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const UnicodeNamesHeader& header) {
+    if (ranges.size() != std::uint64_t{count} * kGeneratedRangeSize) return false;
+    std::uint64_t nextFree = 0;
+    std::size_t run = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const GeneratedRange range = RangeAt(ranges, i);
+        const auto kind = static_cast<std::uint32_t>(range.Kind);
+        if (range.First < nextFree || range.Last < range.First || range.Last >= kCodeSpaceEnd || kind == 0 ||
+            kind > kLastGeneratedRangeKind)
+            return false;
+        nextFree = std::uint64_t{range.Last} + 1;
+        // The runs ascend too: one pass over both finds any overlap.
+        for (; run < header.RunCount; ++run) {
+            const Run at = RunAt(runs, run);
+            const std::uint64_t end = std::uint64_t{at.First} + (RunEnd(runs, header, run) - at.Index);
+            if (end <= range.First) continue;
+            if (at.First <= range.Last) return false;
+            break;
+        }
+    }
+    return true;
+}
+
+// Walks the entity records: each a name of letters and digits, strictly after
+// the one before, and a code point; exactly `count` of them fill the section.
+// Calls onEntity(name, code point) for each; false when any of that fails.
+template <class OnEntity>
+bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
+    std::string_view previous;
+    std::size_t at = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (at >= entities.size()) return false;
+        const std::size_t length = entities[at++];
+        if (length == 0 || length > kMaxEntityNameLength || entities.size() - at < length + 3) return false;
+        const std::string_view name(reinterpret_cast<const char*>(entities.data()) + at, length);
+        if (!std::all_of(name.begin(), name.end(), [](char c) {
+                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+            }))
+            return false;
+        if (i > 0 && !(previous < name)) return false;
+        at += length;
+        const char32_t ch = static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
+        at += 3;
+        if (ch >= kCodeSpaceEnd) return false;
+        onEntity(name, ch);
+        previous = name;
+    }
+    return at == entities.size();
+}
+
+constexpr std::string_view kHangulLeads[] = {"G", "GG", "N", "D", "DD", "R", "M", "B", "BB", "S",
+                                             "SS", "", "J", "JJ", "C", "K", "T", "P", "H"};
+constexpr std::string_view kHangulVowels[] = {"A",  "AE", "YA", "YAE", "EO", "E",  "YEO", "YE", "O",  "WA", "WAE",
+                                              "OE", "YO", "U",  "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
+constexpr std::string_view kHangulTails[] = {"",  "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L", "LG",
+                                             "LM", "LB", "LS", "LT", "LP", "LH", "M",  "B", "BS", "S",
+                                             "SS", "NG", "J",  "C",  "K",  "T",  "P",  "H"};
+constexpr char32_t kHangulFirst = 0xAC00;
+constexpr char32_t kHangulCount = std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
+
 }  // namespace
 
 void Crc32::Add(std::span<const std::uint8_t> bytes) {
@@ -190,8 +259,9 @@ std::uint32_t UnicodeNamesHeader::GroupCount() const {
 std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kUnicodeNamesHeaderSize) return std::nullopt;
     if (std::memcmp(bytes.data(), kUnicodeNamesMagic, sizeof kUnicodeNamesMagic) != 0) return std::nullopt;
-    if (U32(bytes, 8) != kUnicodeNamesVersion || U32(bytes, 56) != 0 || U32(bytes, 60) != 0)
-        return std::nullopt;
+    if (U32(bytes, 8) != kUnicodeNamesVersion) return std::nullopt;
+    for (std::size_t reserved = 76; reserved < kUnicodeNamesHeaderSize; reserved += 4)
+        if (U32(bytes, reserved) != 0) return std::nullopt;
     UnicodeNamesHeader header;
     header.FileSize = U32(bytes, 12);
     header.Checksum = U32(bytes, 16);
@@ -204,6 +274,15 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
     header.GroupsOffset = U32(bytes, 44);
     header.LengthsOffset = U32(bytes, 48);
     header.TextOffset = U32(bytes, 52);
+    const std::uint32_t version = U32(bytes, 56);
+    header.Version = {static_cast<std::uint8_t>(version >> 16), static_cast<std::uint8_t>(version >> 8),
+                      static_cast<std::uint8_t>(version)};
+    header.RangeCount = U32(bytes, 60);
+    header.EntityCount = U32(bytes, 64);
+    header.RangesOffset = U32(bytes, 68);
+    header.EntitiesOffset = U32(bytes, 72);
+    if (version >> 24 != 0 || header.Version.Major == 0) return std::nullopt;
+    if (header.RangeCount > kMaxGeneratedRanges || header.EntityCount > kMaxEntities) return std::nullopt;
     if (header.FileSize > kMaxUnicodeNamesFileSize) return std::nullopt;
     if (header.NameCount == 0 || header.NameCount > kCodeSpaceEnd) return std::nullopt;
     if (header.RunCount == 0 || header.RunCount > header.NameCount) return std::nullopt;
@@ -215,10 +294,15 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
     const std::uint64_t namesEnd = std::uint64_t{header.GroupsOffset};
     const std::uint64_t groupsEnd = namesEnd + std::uint64_t{header.GroupCount()} * 4;
     const std::uint64_t lengthsEnd = groupsEnd + header.WordCount;
+    // Each word has a letter at least.
+    const std::uint64_t textEnd = header.RangesOffset;
+    const std::uint64_t rangesEnd = textEnd + std::uint64_t{header.RangeCount} * kGeneratedRangeSize;
+    // Each entity takes its length, a letter and its code point.
     if (header.RunsOffset != kUnicodeNamesHeaderSize || header.BlocksOffset != runsEnd ||
         header.NamesOffset != blocksEnd || namesEnd < blocksEnd + std::uint64_t{header.NameCount} * 2 ||
         header.LengthsOffset != groupsEnd || header.TextOffset != lengthsEnd ||
-        header.FileSize < lengthsEnd + header.WordCount)
+        textEnd < lengthsEnd + header.WordCount || header.EntitiesOffset != rangesEnd ||
+        header.FileSize < rangesEnd + std::uint64_t{header.EntityCount} * 5)
         return std::nullopt;
     return header;
 }
@@ -238,9 +322,13 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
     const Bytes names = Section(bytes, header.NamesOffset, header.GroupsOffset);
     const Bytes groups = Section(bytes, header.GroupsOffset, header.LengthsOffset);
     const Bytes lengths = Section(bytes, header.LengthsOffset, header.TextOffset);
-    const Bytes text = bytes.subspan(header.TextOffset);
+    const Bytes text = Section(bytes, header.TextOffset, header.RangesOffset);
+    const Bytes ranges = Section(bytes, header.RangesOffset, header.EntitiesOffset);
+    const Bytes entities = bytes.subspan(header.EntitiesOffset);
     if (!RunsAreValid(runs, header) || !OffsetsAreValid(blocks, header.BlockCount(), NamesSize(header)) ||
-        !OffsetsAreValid(groups, header.GroupCount(), TextSize(header)) || !IsWordText(text))
+        !OffsetsAreValid(groups, header.GroupCount(), TextSize(header)) || !IsWordText(text) ||
+        !RangesAreValid(ranges, header.RangeCount, runs, header) ||
+        !ScanEntities(entities, header.EntityCount, [](std::string_view, char32_t) {}))
         return std::nullopt;
     for (std::uint32_t g = 0; g < header.GroupCount(); ++g) {
         const std::uint32_t begin = U32(groups, std::uint64_t{g} * 4);
@@ -255,7 +343,7 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
         const bool sound = ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
                                      [&](std::size_t, Bytes encoding) {
                                          std::size_t length = 0;
-                                         ForEachWord(encoding, header.WordCount, [&](std::uint32_t word) {
+                                         ForEachWordIndex(encoding, header.WordCount, [&](std::uint32_t word) {
                                              length += lengths[word] + 1;
                                          });
                                          return length - 1 <= kMaxNameLength;
@@ -271,6 +359,82 @@ std::string UnicodeNames::Find(char32_t ch) const {
     return index ? NameAt(*index) : std::string();
 }
 
+bool UnicodeNames::HasName(char32_t ch) const {
+    return NameIndexOf(Section(bytes_, header_.RunsOffset, header_.BlocksOffset), header_, ch).has_value();
+}
+
+GeneratedRange UnicodeNames::GeneratedRangeAt(std::size_t i) const {
+    return RangeAt(Section(bytes_, header_.RangesOffset, header_.EntitiesOffset), i);
+}
+
+std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const {
+    std::size_t low = 0, high = header_.RangeCount;  // ranges below `low` end before ch, from `high` on start after
+    while (low < high) {
+        const std::size_t middle = low + (high - low) / 2;
+        const GeneratedRange range = GeneratedRangeAt(middle);
+        if (range.Last < ch) {
+            low = middle + 1;
+        } else if (range.First > ch) {
+            high = middle;
+        } else {
+            return range;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<char32_t> UnicodeNames::EntityCharacter(std::string_view name) const {
+    std::optional<char32_t> found;
+    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount, [&](std::string_view each, char32_t ch) {
+        if (each == name) found = ch;
+    });
+    return found;
+}
+
+void UnicodeNames::WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const {
+    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+                 [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
+}
+
+void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const {
+    const Bytes lengths = Section(bytes_, header_.LengthsOffset, header_.TextOffset);
+    const auto* text = reinterpret_cast<const char*>(bytes_.data()) + header_.TextOffset;
+    // The lengths of a sound file add up to the text: the words lie one after another.
+    std::size_t at = 0;
+    for (std::uint32_t word = 0; word < header_.WordCount; ++word) {
+        visit(context, word, std::string_view(text + at, lengths[word]));
+        at += lengths[word];
+    }
+}
+
+std::string GeneratedName(GeneratedRangeKind kind, char32_t ch) {
+    const char* prefix = nullptr;
+    switch (kind) {
+        case GeneratedRangeKind::CjkUnifiedIdeograph: prefix = "CJK UNIFIED IDEOGRAPH-"; break;
+        case GeneratedRangeKind::CjkCompatibilityIdeograph: prefix = "CJK COMPATIBILITY IDEOGRAPH-"; break;
+        case GeneratedRangeKind::TangutIdeograph: prefix = "TANGUT IDEOGRAPH-"; break;
+        case GeneratedRangeKind::KhitanSmallScriptCharacter: prefix = "KHITAN SMALL SCRIPT CHARACTER-"; break;
+        case GeneratedRangeKind::NushuCharacter: prefix = "NUSHU CHARACTER-"; break;
+        case GeneratedRangeKind::HangulSyllable: {
+            if (ch < kHangulFirst || ch - kHangulFirst >= kHangulCount) return {};
+            const std::size_t index = ch - kHangulFirst;
+            const std::size_t perLead = std::size(kHangulVowels) * std::size(kHangulTails);
+            std::string name = "HANGUL SYLLABLE ";
+            name += kHangulLeads[index / perLead];
+            name += kHangulVowels[index % perLead / std::size(kHangulTails)];
+            name += kHangulTails[index % std::size(kHangulTails)];
+            return name;
+        }
+        case GeneratedRangeKind::Surrogate:
+        case GeneratedRangeKind::PrivateUse:
+            return {};
+    }
+    if (!prefix) return {};
+    char digits[12];
+    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(ch));
+    return prefix + std::string(digits);
+}
+
 namespace {
 
 // The name an encoding stands for, in a file Open found sound.
@@ -278,7 +442,7 @@ void AppendName(std::string& out, Bytes file, const UnicodeNamesHeader& header, 
     const Bytes groups = Section(file, header.GroupsOffset, header.LengthsOffset);
     const Bytes lengths = Section(file, header.LengthsOffset, header.TextOffset);
     const Bytes text = file.subspan(header.TextOffset);
-    ForEachWord(encoding, header.WordCount, [&](std::uint32_t word) {
+    ForEachWordIndex(encoding, header.WordCount, [&](std::uint32_t word) {
         const std::size_t group = word / kWordsPerGroup;
         std::size_t at = U32(groups, group * 4);
         for (std::size_t w = group * kWordsPerGroup; w < word; ++w) at += lengths[w];
@@ -324,6 +488,34 @@ void UnicodeNames::Walk(void (*visit)(void*, char32_t, std::string_view), void* 
                       ++index;
                       return true;
                   });
+    }
+}
+
+void UnicodeNames::WalkNameWords(void (*visit)(void*, char32_t, std::span<const std::uint32_t>),
+                                 void* context) const {
+    const Bytes runs = Section(bytes_, header_.RunsOffset, header_.BlocksOffset);
+    const std::uint8_t* names = bytes_.data() + header_.NamesOffset;
+    const std::uint8_t* const end = bytes_.data() + header_.GroupsOffset;
+    // A name of at most 255 bytes holds at most 255 words.
+    std::uint32_t words[255];
+    std::size_t run = 0;
+    char32_t ch = 0;
+    std::uint32_t runEnd = 0;
+    // A sound file's names follow one another from the section's start, the blocks only index them.
+    for (std::uint32_t index = 0; index < header_.NameCount && names < end; ++index) {
+        if (index == runEnd) {
+            if (index > 0) ++run;
+            ch = static_cast<char32_t>(RunAt(runs, run).First);
+            runEnd = RunEnd(runs, header_, run);
+        }
+        const std::size_t length = *names++;
+        std::size_t count = 0;
+        for (const std::uint8_t* const nameEnd = names + length; names < nameEnd;) {
+            std::uint32_t word = *names++;
+            if (word >= kOneByteWords) word = static_cast<std::uint32_t>(kOneByteWords + (word - kOneByteWords) * 256 + *names++);
+            words[count++] = word;
+        }
+        visit(context, ch++, std::span<const std::uint32_t>(words, count));
     }
 }
 
@@ -403,9 +595,14 @@ void UnicodeNamesCollector::EndStage() {
         case Stage::Lengths:
             sound = StartText();
             stage_ = Stage::Text;
-            stageEnd_ = header_.FileSize;
+            stageEnd_ = header_.RangesOffset;
             break;
         case Stage::Text:
+            sound = StartRest();
+            stage_ = Stage::Rest;
+            stageEnd_ = header_.FileSize;
+            break;
+        case Stage::Rest:
             sound = Complete();
             stage_ = Stage::Done;
             break;
@@ -426,6 +623,7 @@ bool UnicodeNamesCollector::StartNames() {
     const Bytes blocks = tables.subspan(runs.size());
     if (!RunsAreValid(runs, header_) || !OffsetsAreValid(blocks, header_.BlockCount(), NamesSize(header_)))
         return false;
+    runs_.assign(runs.begin(), runs.end());
     std::vector<std::uint32_t> needed;
     for (char32_t ch : wanted_) {
         indices_.push_back(NameIndexOf(runs, header_, ch));
@@ -464,7 +662,7 @@ bool UnicodeNamesCollector::StartGroups() {
         if (!sound) return false;
     }
     for (const std::vector<std::uint8_t>& encoding : encodings_)
-        ForEachWord(encoding, header_.WordCount, [&](std::uint32_t word) { words_.push_back(word); });
+        ForEachWordIndex(encoding, header_.WordCount, [&](std::uint32_t word) { words_.push_back(word); });
     std::sort(words_.begin(), words_.end());
     words_.erase(std::unique(words_.begin(), words_.end()), words_.end());
     kept_.clear();
@@ -506,17 +704,29 @@ bool UnicodeNamesCollector::StartText() {
     return true;
 }
 
-bool UnicodeNamesCollector::Complete() {
+bool UnicodeNamesCollector::StartRest() {
     for (const Kept& word : kept_)
         if (!IsWordText(word.Bytes)) return false;
+    for (Kept& word : kept_) wordText_.push_back(std::move(word.Bytes));
+    kept_.clear();
+    Keep(header_.RangesOffset, header_.FileSize - header_.RangesOffset, 0);
+    return true;
+}
+
+bool UnicodeNamesCollector::Complete() {
+    const Bytes rest = kept_.front().Bytes;
+    const std::uint32_t rangesSize = header_.EntitiesOffset - header_.RangesOffset;
+    if (!RangesAreValid(rest.first(rangesSize), header_.RangeCount, runs_, header_) ||
+        !ScanEntities(rest.subspan(rangesSize), header_.EntityCount, [](std::string_view, char32_t) {}))
+        return false;
     for (std::size_t w = 0; w < wanted_.size(); ++w) {
         if (encodings_[w].empty()) continue;
         std::string name;
-        ForEachWord(encodings_[w], header_.WordCount, [&](std::uint32_t word) {
-            // kept_ holds the words in the order of words_.
+        ForEachWordIndex(encodings_[w], header_.WordCount, [&](std::uint32_t word) {
+            // wordText_ holds the words in the order of words_.
             const auto at = std::lower_bound(words_.begin(), words_.end(), word) - words_.begin();
             if (!name.empty()) name += ' ';
-            name.append(kept_[at].Bytes.begin(), kept_[at].Bytes.end());
+            name.append(wordText_[at].begin(), wordText_[at].end());
         });
         if (name.size() > kMaxNameLength) return false;
         names_.emplace_back(wanted_[w], std::move(name));

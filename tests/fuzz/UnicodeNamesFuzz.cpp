@@ -1,7 +1,8 @@
 // libFuzzer target: the names file's readers on hostile bytes. Neither may
 // read outside the input or loop without end (the sanitizers and the
 // fuzzer's own limits watch that); a file the whole-file reader takes must
-// walk and find alike, and the reader of pieces must give exactly its names.
+// walk and find alike, through names, word numbers, ranges and entities, and
+// the reader of pieces must give exactly its names.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -39,6 +40,48 @@ void Check(const std::vector<std::uint8_t>& bytes, std::size_t piece) {
             ++count;
         });
         Require(count == names->Count());
+
+        std::vector<std::string> words;
+        names->ForEachWord([&](std::uint32_t number, std::string_view word) {
+            Require(number == words.size() && !word.empty() && IsName(word) && word.find(' ') == word.npos);
+            words.emplace_back(word);
+        });
+        Require(words.size() == names->WordCount());
+        std::vector<std::pair<char32_t, std::string>> spelled;
+        names->ForEachNameWords([&](char32_t ch, std::span<const std::uint32_t> numbers) {
+            std::string name;
+            for (std::uint32_t number : numbers) {
+                Require(number < words.size());
+                name += (name.empty() ? "" : " ") + words[number];
+            }
+            spelled.emplace_back(ch, std::move(name));
+        });
+        std::size_t walked = 0;
+        names->ForEach([&](char32_t ch, std::string_view name) {
+            Require(walked < spelled.size() && spelled[walked].first == ch && spelled[walked].second == name);
+            ++walked;
+        });
+        Require(spelled.size() == names->Count());
+
+        for (std::size_t r = 0; r < names->GeneratedRangeCount(); ++r) {
+            const GeneratedRange range = names->GeneratedRangeAt(r);
+            Require(range.First <= range.Last && range.Last <= 0x10FFFF);
+            Require(r == 0 || names->GeneratedRangeAt(r - 1).Last < range.First);
+            for (char32_t ch : {range.First, range.Last}) {
+                Require(names->GeneratedRangeOf(ch) == range && !names->HasName(ch));
+                const std::string generated = GeneratedName(range.Kind, ch);
+                Require(generated.empty() || IsName(generated));
+                wanted.push_back(ch);
+            }
+        }
+        std::string previousEntity;
+        std::size_t entities = 0;
+        names->ForEachEntity([&](std::string_view name, char32_t ch) {
+            Require((entities == 0 || previousEntity < name) && name.size() <= kMaxEntityNameLength && ch <= 0x10FFFF);
+            Require(names->EntityCharacter(name) == ch);
+            previousEntity = name;
+            ++entities;
+        });
     }
     UnicodeNamesCollector collector(wanted);
     for (std::size_t at = 0; at < bytes.size(); at += piece)

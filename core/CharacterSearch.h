@@ -1,0 +1,67 @@
+// Finding a character by what the user types: its name in English or
+// Russian, its HTML entity name, its code point or the character itself.
+// Platform-free: the palette window owns one CharacterSearch while it is
+// open, built from the names file's bytes and the layout in force.
+#pragma once
+
+#include "Language.h"
+#include "UnicodeNames.h"
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace marksmith {
+
+// Whether the palette may ever offer the character: not a control character (C0, C1, DEL),
+// a surrogate, a noncharacter, or a code point Unicode has not assigned (as far as the names
+// file knows; without the file, only the built-in tables' characters count as assigned).
+bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names);
+
+struct SearchResults {
+    std::vector<char32_t> Characters;  // best first, at most the limit asked for
+    std::size_t Total = 0;             // every match, also those past the limit
+};
+
+class CharacterSearch {
+public:
+    // names: the names file, or null when it is missing or damaged (then the built-in
+    // characters' names, the Russian keywords and code points still find characters).
+    // layout: the layout in force's characters, in the order they rank among themselves
+    // (the palette passes the characters without Shift, then with Shift, key by key).
+    // recent: the characters picked lately, newest first.
+    // The names must outlive the search.
+    CharacterSearch(const UnicodeNames* names, Language language, std::vector<char32_t> layout,
+                    std::vector<char32_t> recent);
+
+    // The query as the user typed it (UTF-8). Empty (or only spaces): the recent characters,
+    // then the layout's. Otherwise, best first: a code point ("2014", "U+2014", "u+1f600"),
+    // the character itself or an HTML entity name ("mdash", "&mdash;"); names holding the
+    // query's words as word starts in its order, then in any order (Unicode's names, the
+    // typographer's names and the Russian keywords alike); the query as typed on the other
+    // keyboard layout (US <-> Russian ЙЦУКЕН) after the query as it stands.
+    SearchResults Find(std::string_view query, std::size_t limit) const;
+
+    // The name to show for the character (UTF-8): the typographer's name in the interface's
+    // language where one exists, else Unicode's name (from the file, or generated for
+    // CJK ideographs, Hangul syllables and the like), else empty.
+    std::string NameOf(char32_t ch) const;
+
+private:
+    // A name of a character kept outside the names file: the typographer's names and the
+    // Russian keywords, its words folded as a query's are.
+    struct OwnName {
+        char32_t Character;
+        std::vector<std::string> Words;
+    };
+
+    const UnicodeNames* names_;
+    Language language_;
+    std::vector<char32_t> layout_;
+    std::vector<char32_t> recent_;
+    std::vector<OwnName> ownNames_;
+};
+
+}  // namespace marksmith
