@@ -9,13 +9,13 @@
 // Platform-free; the hint window only shows the text.
 #pragma once
 
+#include "CharacterText.h"
 #include "KeyboardPicture.h"
 #include "Language.h"
 
 #include <cstdint>
 #include <span>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -48,22 +48,5 @@ struct KeyTipContext {
 // brackets, so the line still reads.
 std::wstring KeyTipText(const KeyCharacters& shown, const KeyTipContext& context,
                         std::span<const std::pair<char32_t, std::string>> unicodeNames);
-
-// The ways a tip (and the palette) writes a key combination: "AltGr+Shift+-",
-// the control key's name, Shift when held, then the key as the caller names
-// it; the key as printed on it, the space bar by its name in the language.
-std::wstring WayToType(const char* controlKey, bool shift, std::wstring_view keyName);
-std::wstring PrintedKeyName(char key, Language language);
-
-// "U+2014": four hexadecimal digits at least, upper case.
-std::wstring CodePointText(char32_t ch);
-// UTF-8 text as our names hold it, for the interface; a byte that begins no
-// sequence of its kind stands for U+FFFD.
-std::wstring WidenUtf8(std::string_view utf8);
-
-// Spaces (U+0020, the no-break and the typographic ones), and the characters
-// that show nothing at all: controls, format characters, fillers, selectors.
-bool IsSpaceCharacter(char32_t ch);
-bool ShowsNothing(char32_t ch);
 
 }  // namespace marksmith

@@ -1,8 +1,8 @@
 #include "Palette.h"
 
 #include "ControlKeys.h"
-#include "KeyTip.h"
-#include "KeyboardPicture.h"
+#include "Delivery.h"
+#include "CharacterText.h"
 #include "Texts.h"
 
 #include <algorithm>
@@ -69,6 +69,11 @@ ScreenRect CaretOnScreen(const ScreenRect& caretInClient, ScreenPoint clientOrig
     };
     return {scale(caretInClient.Left, clientOrigin.X), scale(caretInClient.Top, clientOrigin.Y),
             scale(caretInClient.Right, clientOrigin.X), scale(caretInClient.Bottom, clientOrigin.Y)};
+}
+
+bool IsProgramInUseClass(std::string_view windowClass) {
+    return std::none_of(std::begin(kNotProgramsInUse), std::end(kNotProgramsInUse),
+                        [&](std::string_view name) { return SameWindowClass(name, windowClass); });
 }
 
 std::vector<char32_t> LayoutCharacters(const LayoutTable& layout) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace marksmith {
@@ -52,6 +53,16 @@ PalettePlace PlacePalette(const PalettePlaceInput& input);
 // that is not aware of the monitor's DPI is scaled by Windows, and so is its caret.
 ScreenRect CaretOnScreen(const ScreenRect& caretInClient, ScreenPoint clientOrigin, std::int32_t programDpi,
                          std::int32_t monitorDpi);
+
+// Windows of these classes are never the program the palette types into,
+// though they come in front: the taskbar and the notification area (a click
+// on our icon puts them there) and the hint's windows.
+inline constexpr std::string_view kNotProgramsInUse[] = {
+    "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "NotifyIconOverflowWindow", "TopLevelWindowForOverflowXamlIsland",
+    "TfrmCrib",      "MarksmithKeyTip",
+};
+// Matched without regard to case, as Windows matches classes.
+bool IsProgramInUseClass(std::string_view windowClass);
 
 // The keys in keyboard order, row by row, the space bar last.
 inline constexpr char kKeyboardOrder[] = "`1234567890-=QWERTYUIOP[]\\ASDFGHJKL;'ZXCVBNM,./ ";

@@ -1,7 +1,7 @@
 // The recent characters' read rules (core/Settings.h), in a file of their
 // own: only the main program keeps the list, and the hint program, which
 // links the rest of the settings, stays without them.
-#include "KeyTip.h"
+#include "CharacterText.h"
 #include "Palette.h"
 #include "Settings.h"
 
