@@ -566,7 +566,8 @@ void TfrmMain::OpenPalette(HWND window) {
     // One still waiting to type is dropped with what it would have typed.
     palette_.reset();
     ++paletteSerial_;
-    palette_ = std::make_unique<TfrmPalette>(FindProgramInUse(MayBeProgramInUse(window) ? window : nullptr));
+    const bool known = MayBeProgramInUse(window);
+    palette_ = std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? programFocus_ : nullptr));
     palette_->Open();
 }
 
@@ -575,7 +576,14 @@ void TfrmMain::PaletteDone(TfrmPalette* palette) {
 }
 
 void TfrmMain::FollowProgramInUse(HWND window) {
-    programInUse_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window), !MayBeProgramInUse(window));
+    const bool program = MayBeProgramInUse(window);
+    programInUse_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window), !program);
+    if (program) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus)
+            programFocus_ = info.hwndFocus;
+    }
     if (palette_) palette_->ForegroundMoved(window);
 }
 

@@ -150,6 +150,8 @@ public:
     TfrmPalette* Palette() const { return palette_.get(); }
     // The palette is done (typed, closed, left): it goes in the loop's own time.
     void PaletteDone(TfrmPalette* palette);
+    // The last window in front that was neither ours nor the taskbar's.
+    HWND ProgramUsedLast() const { return reinterpret_cast<HWND>(programInUse_.Target()); }
 
     // The action list, in its order, the palette's command last.
     tk::Action actExit, actAbout, actSettings, actActivate, actHomePage, actShowKbd, actHelp, actFindUpdates;
@@ -244,6 +246,8 @@ private:
     // The last window in front that was neither ours nor the taskbar's: the
     // program the palette types into when opened from the tray menu.
     ForegroundHandBack programInUse_{0};
+    // Its focus window when it was last in front.
+    HWND programFocus_ = nullptr;
 };
 
 extern TfrmMain* frmMain;

@@ -31,6 +31,8 @@ constexpr std::size_t kMaxPicked = 64;
 // The looks at 96 DPI: the client area, a row, the sizes of the characters.
 constexpr int kClientWidth = 440, kClientHeight = 408;
 constexpr int kPaletteRowHeight = 40, kRowGlyphSize = 26, kPickedGlyphSize = 20, kGlyphCell = 46;
+// How long the palette waits for the system to take in its key.
+constexpr int kInputTakenTime = 100;
 // The gap between the caret and the palette.
 constexpr int kCaretGap = 6;
 // How often the palette looks whether the program has the keyboard back.
@@ -236,8 +238,16 @@ bool TfrmPalette::TakeForeground() {
     // Windows gives the foreground to the process that had the last input: one
     // unassigned key of ours, which types nothing and which the hook lets
     // pass; never Alt, which would open the program's menu.
+    LASTINPUTINFO before = {sizeof before, 0};
+    GetLastInputInfo(&before);
     INPUT keys[] = {tk::KeyInput(kVkMask, 0, 0, kOurInputMark), tk::KeyInput(kVkMask, 0, KEYEVENTF_KEYUP, kOurInputMark)};
     SendInput(2, keys, sizeof(INPUT));
+    // The key counts once the system has taken it in, a moment after SendInput.
+    for (int waited = 0; waited < kInputTakenTime; waited += 5) {
+        LASTINPUTINFO now = {sizeof now, 0};
+        if (GetLastInputInfo(&now) && now.dwTime != before.dwTime) break;
+        Sleep(5);
+    }
     return inFront();
 }
 
@@ -542,9 +552,11 @@ LRESULT CALLBACK TfrmPalette::ListProc(HWND window, UINT message, WPARAM wParam,
             taken = self->PaletteChar(static_cast<wchar_t>(wParam), window);
             // Typing goes on in the box, never into the list's own search by first letters.
             if (!taken && wParam >= 0x20) {
-                SetFocus(self->editSearch.Handle());
-                SendMessageW(self->editSearch.Handle(), EM_SETSEL, static_cast<WPARAM>(-1), -1);
-                SendMessageW(self->editSearch.Handle(), WM_CHAR, wParam, lParam);
+                const HWND box = self->editSearch.Handle();
+                SetFocus(box);
+                const int end = GetWindowTextLengthW(box);
+                SendMessageW(box, EM_SETSEL, static_cast<WPARAM>(end), end);
+                SendMessageW(box, WM_CHAR, wParam, lParam);
                 taken = true;
             }
             if (!taken && wParam < 0x20) taken = true;

@@ -72,7 +72,7 @@ bool AccessibleCaretInTime(HWND focus, RECT& caret) {
     return question->Found;
 }
 
-ProgramInUse FindProgramInUse(HWND window) {
+ProgramInUse FindProgramInUse(HWND window, HWND lastFocus) {
     ProgramInUse program;
     if (!window || !IsWindow(window)) return program;
     program.Window = window;
@@ -90,6 +90,8 @@ ProgramInUse FindProgramInUse(HWND window) {
                                           static_cast<std::int32_t>(monitorDpi));
         }
     }
+    if (!program.Focus && lastFocus && IsWindow(lastFocus) && GetAncestor(lastFocus, GA_ROOT) == window)
+        program.Focus = lastFocus;
     // Chromium, Electron and XAML draw their own caret and tell it only so.
     RECT caret = {};
     if (!program.Caret && program.Focus && PaletteCalls.AccessibleCaret &&
@@ -102,7 +104,7 @@ ProgramInUse FindProgramInUse(HWND window) {
 }
 
 bool MayBeProgramInUse(HWND window) {
-    if (!window || !IsWindow(window)) return false;
+    if (!window || !IsWindow(window) || window == GetDesktopWindow()) return false;
     if (GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId()) return false;
     wchar_t name[256] = {};
     const int length = GetClassNameW(window, name, 256);

@@ -35,11 +35,13 @@ struct ProgramInUse {
 
 // The program whose top-level window is `window`, its focus and its caret
 // now: the caret GetGUIThreadInfo knows, scaled as Windows scales that
-// program, else the accessible one.
-ProgramInUse FindProgramInUse(HWND window);
+// program, else the accessible one. A program out of the foreground has no
+// focus: then `lastFocus`, the one it had when last in front, if it is still
+// one of its windows.
+ProgramInUse FindProgramInUse(HWND window, HWND lastFocus = nullptr);
 
 // Whether a window in front may be the program in use: none of ours (the
-// windows of this thread), not the taskbar nor the hint.
+// windows of this thread), not the desktop, the taskbar nor the hint.
 bool MayBeProgramInUse(HWND window);
 
 // How long the palette waits for a program's accessible caret, which it
