@@ -29,7 +29,7 @@ constexpr std::size_t kMaxRows = 200;
 // At most this many characters picked, typed at once.
 constexpr std::size_t kMaxPicked = 64;
 // The looks at 96 DPI: the client area, a row, the sizes of the characters.
-constexpr int kClientWidth = 440, kClientHeight = 408;
+constexpr int kClientWidth = 440, kClientHeight = 398;
 constexpr int kPaletteRowHeight = 40, kRowGlyphSize = 26, kPickedGlyphSize = 20, kGlyphCell = 46;
 // How long the palette waits for the system to take in its key.
 constexpr int kInputTakenTime = 100;
@@ -198,10 +198,26 @@ void TfrmPalette::Layout() {
     lblSearch.SetBounds(Scaled(8), Scaled(8), Scaled(width), Scaled(15));
     editSearch.SetBounds(Scaled(8), Scaled(25), Scaled(width), Scaled(24));
     picked.SetBounds(Scaled(8), Scaled(54), Scaled(width), Scaled(30));
-    lstResults.SetBounds(Scaled(8), Scaled(88), Scaled(width), Scaled(7 * kPaletteRowHeight + 4));
+    // The status line at the bottom, a notice above it while there is one,
+    // as tall as its lines wrapped, the list in the rest: seven rows without
+    // a notice.
+    const int statusTop = Scaled(kClientHeight - 20);
+    txtStatus.SetBounds(Scaled(8), statusTop, Scaled(width), Scaled(14));
+    int noticeHeight = 0;
+    if (const std::wstring notice = txtNotice.Text(); !notice.empty()) {
+        const tk::Font font = txtNotice.GetFont();
+        RECT area = {0, 0, Scaled(width), 0};
+        const HDC dc = GetDC(Handle());
+        const HGDIOBJ old = SelectObject(dc, font.Handle(Dpi()));
+        DrawTextW(dc, notice.c_str(), static_cast<int>(notice.size()), &area, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX);
+        SelectObject(dc, old);
+        ReleaseDC(Handle(), dc);
+        noticeHeight = area.bottom;
+    }
+    txtNotice.SetBounds(Scaled(8), statusTop - Scaled(4) - noticeHeight, Scaled(width), noticeHeight);
+    const int listBottom = noticeHeight > 0 ? statusTop - Scaled(10) - noticeHeight : Scaled(kClientHeight - 26);
+    lstResults.SetBounds(Scaled(8), Scaled(88), Scaled(width), listBottom - Scaled(88));
     SendMessageW(lstResults.Handle(), LB_SETITEMHEIGHT, 0, Scaled(kPaletteRowHeight));
-    txtNotice.SetBounds(Scaled(8), Scaled(88 + 7 * kPaletteRowHeight + 8), Scaled(width), Scaled(28));
-    txtStatus.SetBounds(Scaled(8), Scaled(kClientHeight - 20), Scaled(width), Scaled(14));
     InvalidateRect(lstResults.Handle(), nullptr, TRUE);
 }
 
@@ -274,6 +290,7 @@ void TfrmPalette::ShowNotice() {
     if (!names_) add(words.NamesFileMissing);
     txtNotice.SetText(notice);
     txtNotice.SetVisible(!notice.empty());
+    Layout();
 }
 
 void TfrmPalette::Search() {

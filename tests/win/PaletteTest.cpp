@@ -490,10 +490,10 @@ TEST_F(PaletteTest, LooksTheSameAtEveryDpiInBothLanguages) {
             RECT client = {};
             GetClientRect(palette.Handle(), &client);
             EXPECT_EQ(client.right, tk::Scale(440, dpi));
-            EXPECT_EQ(client.bottom, tk::Scale(408, dpi));
+            EXPECT_EQ(client.bottom, tk::Scale(398, dpi));
             EXPECT_EQ(SendMessageW(palette.lstResults.Handle(), LB_GETITEMHEIGHT, 0, 0), tk::Scale(40, dpi));
             const RECT list = palette.lstResults.BoundsRect();
-            EXPECT_EQ(list.bottom - list.top, tk::Scale(284, dpi));
+            EXPECT_EQ(list.bottom - list.top, tk::Scale(284, dpi)) << "seven rows";
             if (pictures) {
                 UpdateWindow(palette.Handle());
                 const std::wstring name = std::wstring(folder) + L"\\palette-" + tk::Widen(language) +
