@@ -378,6 +378,18 @@ def hook_decision(table, rounds):
     table.add("Hook decision per key event, under Wine", under_wine, "ns", digits=1)
 
 
+def search_speed(table, rounds):
+    """The palette's search under Wine: its constructor, and every keystroke of
+    "em dash", "laquo", "u+2116", "тире" and "a" typed one character at a time."""
+    note(f"search: {rounds} rounds under Wine")
+    values, _ = samples_of(wine(BENCH / "search_speed.exe", windows_path(BIN / "unicode-names.bin"), rounds))
+    keystrokes = values["keystroke"]
+    table.add("Search: the palette's CharacterSearch built", values["construct"], "ms", digits=2)
+    table.add("Search per keystroke (median)", keystrokes, "ms", digits=3, beside="goal", beside_figure=5.0)
+    table.add_text("Search per keystroke (worst)", f"{len(keystrokes)}", f"{max(keystrokes):.3f}", "—", "ms",
+                   "goal: 5.000", f"{max(keystrokes) / 5.0:.2f}×")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--idle", type=int, default=60, help="idle seconds measured per round (60)")
@@ -386,6 +398,8 @@ def main():
     parser.add_argument("--bursts", type=int, default=10, help="bursts of 1,000 keystrokes (10)")
     parser.add_argument("--starts", type=int, default=10, help="starts of each tray program (10)")
     parser.add_argument("--memory-rounds", type=int, default=3, help="memory rounds (3)")
+    parser.add_argument("--search-rounds", type=int, default=20,
+                        help="rounds of the search's queries, each typed key by key (20)")
     parser.add_argument("--keystrokes", type=int, default=10000,
                         help="keystrokes before the second memory figure, at least 2,000 (10,000)")
     args = parser.parse_args()
@@ -401,6 +415,7 @@ def main():
     start_time(table, args.starts)
     sizes(table)
     hook_decision(table, 5)
+    search_speed(table, args.search_rounds)
     note(f"done in {time.monotonic() - began:.0f} s")
     print()
     print(f"Idle period {args.idle} s × {args.idle_rounds} rounds; latency {args.rounds} rounds and "

@@ -14,11 +14,11 @@ namespace {
 // How well a character matches, best first. A query is also tried as typed
 // on the other keyboard layout; those matches come after the query's own.
 enum Tier : std::uint8_t {
-    kExact,             // code point, entity name, the character itself
-    kWordsInOrder,      // every query word starts a word of a name, in the query's order
-    kWordsInAnyOrder,   // the same in another order
-    kLettersAsCode,     // "face" as U+FACE, "a" as the letter a: after every name
-    kOtherLayout,       // the same four for the query on the other layout
+    kExact,            // code point, entity name, the character itself
+    kWordsInOrder,     // every query word starts a word of a name, in the query's order
+    kWordsInAnyOrder,  // the same in another order
+    kLettersAsCode,    // "face" as U+FACE, "a" as the letter a: after every name
+    kOtherLayout,      // the same four for the query on the other layout
 };
 
 constexpr char32_t kReplacement = 0xFFFD;
@@ -28,16 +28,16 @@ constexpr char32_t kReplacement = 0xFFFD;
 // currency, the Greek letters of formulas.
 constexpr char32_t kCommonCharacters[] = {
     0x2014, 0x2013, 0x2011, 0x2010, 0x2212, 0x00AD, 0x2012, 0x2015,  // dashes and hyphens
-    0x00AB, 0x00BB, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2039, 0x203A, 0x0022, 0x0027,
-    0x00A0, 0x202F, 0x2009, 0x200A, 0x2002, 0x2003, 0x2007, 0x200B, 0x2060,  // spaces
-    0x2026, 0x2022, 0x00B7, 0x00A7, 0x00B6, 0x2116, 0x00A9, 0x00AE, 0x2122, 0x2020, 0x2021, 0x00B0,
-    0x2032, 0x2033, 0x2030,  // signs
+    0x00AB, 0x00BB, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2039, 0x203A, 0x0022,
+    0x0027, 0x00A0, 0x202F, 0x2009, 0x200A, 0x2002, 0x2003, 0x2007, 0x200B, 0x2060,  // spaces
+    0x2026, 0x2022, 0x00B7, 0x00A7, 0x00B6, 0x2116, 0x00A9, 0x00AE, 0x2122, 0x2020, 0x2021,
+    0x00B0, 0x2032, 0x2033, 0x2030,                          // signs
     0x2190, 0x2192, 0x2191, 0x2193, 0x2194, 0x21D2, 0x21D4,  // arrows
-    0x00D7, 0x00F7, 0x00B1, 0x2260, 0x2248, 0x2264, 0x2265, 0x221E, 0x221A, 0x2211, 0x2202, 0x2205,
-    0x2208, 0x2229, 0x222A, 0x2227, 0x2228, 0x00AC, 0x2261,  // mathematics
+    0x00D7, 0x00F7, 0x00B1, 0x2260, 0x2248, 0x2264, 0x2265, 0x221E, 0x221A, 0x2211, 0x2202,
+    0x2205, 0x2208, 0x2229, 0x222A, 0x2227, 0x2228, 0x00AC, 0x2261,          // mathematics
     0x20BD, 0x20AC, 0x0024, 0x00A3, 0x00A5, 0x00A2, 0x20B4, 0x20B8, 0x20B9,  // currency
-    0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03BB, 0x03BC, 0x03C0, 0x03C3, 0x03C6, 0x03C9, 0x0394,
-    0x03A3, 0x03A9,  // Greek
+    0x03B1, 0x03B2, 0x03B3, 0x03B4, 0x03B5, 0x03BB, 0x03BC, 0x03C0, 0x03C3, 0x03C6, 0x03C9,
+    0x0394, 0x03A3, 0x03A9,                                          // Greek
     0x00BD, 0x00BC, 0x00BE, 0x2153, 0x2154, 0x00B9, 0x00B2, 0x00B3,  // fractions and powers
 };
 
@@ -47,7 +47,12 @@ std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     for (std::size_t at = 0; at < text.size();) {
         const auto lead = static_cast<std::uint8_t>(text[at]);
-        const int extra = lead < 0x80 ? 0 : lead >= 0xF5 ? -1 : lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC2 ? 1 : -1;
+        const int extra = lead < 0x80    ? 0
+                          : lead >= 0xF5 ? -1
+                          : lead >= 0xF0 ? 3
+                          : lead >= 0xE0 ? 2
+                          : lead >= 0xC2 ? 1
+                                         : -1;
         if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) {
             out += kReplacement;
             ++at;
@@ -130,9 +135,20 @@ std::vector<std::string> FoldedWords(std::u32string_view text, Separates&& separ
     return words;
 }
 
-// A query's words part at spaces and hyphens.
+// What is trimmed from a query's ends: a no-break space pasted alone is a character looked for.
+bool IsSpace(char32_t ch) {
+    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n';
+}
+
+// A query's words part at spaces and hyphens, and at the punctuation of a name pasted whole
+// ("Закрывающая одиночная кавычка, апостроф", "Eszett (sharp s)").
 bool SeparatesQueryWords(char32_t ch) {
-    return ch == ' ' || ch == '-' || ch == '\t' || ch == 0xA0;
+    return IsSpace(ch) || ch == 0xA0 || ch == 0x3000 || ch == '-' || ch == ',' || ch == '(' || ch == ')';
+}
+
+// The variation selectors that ask for a text or an emoji look ("❤️" pasted is ❤ and one of them).
+bool IsVariationSelector(char32_t ch) {
+    return ch == 0xFE0E || ch == 0xFE0F;
 }
 
 // Our own names and keywords part at anything but a letter or digit, so
@@ -142,17 +158,20 @@ bool SeparatesOwnWords(char32_t ch) {
 }
 
 bool StartsWith(std::string_view word, std::string_view start) {
-    return word.size() >= start.size() && word.compare(0, start.size(), start) == 0;
+    // The first letter decides most words at once, without a call.
+    return word.size() >= start.size() && (start.empty() || word[0] == start[0]) &&
+           word.compare(0, start.size(), start) == 0;
 }
 
 // The tier of a name's words for the query's words, if they match at all.
-std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std::vector<std::string_view>& name) {
+std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std::vector<std::string>& name) {
     std::size_t next = 0;
     for (std::string_view word : name)
         if (next < query.size() && StartsWith(word, query[next])) ++next;
     if (next == query.size()) return kWordsInOrder;
     for (const std::string& wanted : query)
-        if (std::none_of(name.begin(), name.end(), [&](std::string_view word) { return StartsWith(word, wanted); }))
+        if (std::none_of(name.begin(), name.end(),
+                         [&](const std::string& word) { return StartsWith(word, wanted); }))
             return std::nullopt;
     return kWordsInAnyOrder;
 }
@@ -178,7 +197,8 @@ std::u32string OnOtherLayout(std::u32string_view query) {
             continue;
         }
         const auto russian = std::find(std::begin(kRussianKeys), std::end(kRussianKeys) - 1, lower);
-        out += russian != std::end(kRussianKeys) - 1 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys]) : ch;
+        out += russian != std::end(kRussianKeys) - 1 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
+                                                     : ch;
     }
     return out;
 }
@@ -190,10 +210,14 @@ std::optional<char32_t> ParseHex(std::u32string_view digits) {
     char32_t value = 0;
     for (char32_t ch : digits) {
         int digit;
-        if (IsDigit(ch)) digit = static_cast<int>(ch - '0');
-        else if (ch >= 'a' && ch <= 'f') digit = static_cast<int>(ch - 'a' + 10);
-        else if (ch >= 'A' && ch <= 'F') digit = static_cast<int>(ch - 'A' + 10);
-        else return std::nullopt;
+        if (IsDigit(ch))
+            digit = static_cast<int>(ch - '0');
+        else if (ch >= 'a' && ch <= 'f')
+            digit = static_cast<int>(ch - 'a' + 10);
+        else if (ch >= 'A' && ch <= 'F')
+            digit = static_cast<int>(ch - 'A' + 10);
+        else
+            return std::nullopt;
         value = value * 16 + static_cast<char32_t>(digit);
     }
     return value <= 0x10FFFF ? std::optional<char32_t>(value) : std::nullopt;
@@ -220,13 +244,46 @@ bool IsBuiltIn(char32_t ch) {
         for (const CharRow& row : CharTableFor(shift))
             if (RowCharacter(row) == ch) return true;
     const auto table = RussianKeywordTable();
-    return std::any_of(table.begin(), table.end(), [&](const RussianKeywords& row) { return row.Character == ch; });
+    return std::any_of(table.begin(), table.end(),
+                       [&](const RussianKeywords& row) { return row.Character == ch; });
 }
 
-struct Match {
-    char32_t Character;
-    std::uint8_t Tier;
-};
+using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
+
+// The best tier of each character once, ascending by code point, from lists
+// of each character once, ascending by code point.
+Hits MergeBest(const Hits& a, const Hits& b) {
+    Hits out;
+    out.reserve(a.size() + b.size());
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (j == b.size() || (i < a.size() && a[i].first < b[j].first)) {
+            out.push_back(a[i++]);
+        } else if (i == a.size() || b[j].first < a[i].first) {
+            out.push_back(b[j++]);
+        } else {
+            out.emplace_back(a[i].first, std::min(a[i].second, b[j].second));
+            ++i;
+            ++j;
+        }
+    }
+    return out;
+}
+
+// Whether the query word starts the word or a part of it after a hyphen.
+bool StartsAPart(std::string_view word, std::string_view start) {
+    for (std::size_t at = 0;; ++at) {
+        if (StartsWith(word.substr(at), start)) return true;
+        at = word.find('-', at);
+        if (at == std::string_view::npos) return false;
+    }
+}
+
+// At most this many query words are matched against names: each is a bit.
+constexpr std::size_t kMaxQueryWords = 32;
+
+// The place among equals of a character neither of the layout nor common: after them all.
+constexpr std::uint32_t kNoPlace = 0xFFFFFF;
 
 }  // namespace
 
@@ -234,7 +291,10 @@ bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch > 0x10FFFF) return false;
     if ((ch >= 0xD800 && ch <= 0xDFFF) || IsNoncharacter(ch)) return false;
     if (IsBuiltIn(ch)) return true;
-    return names && !names->Find(ch).empty();
+    if (!names) return false;
+    if (names->HasName(ch)) return true;
+    const std::optional<GeneratedRange> range = names->GeneratedRangeOf(ch);
+    return range && range->Kind != GeneratedRangeKind::Surrogate;
 }
 
 CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, std::vector<char32_t> layout,
@@ -244,104 +304,205 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
         for (const CharRow& row : CharTableFor(shift)) {
             const char32_t ch = RowCharacter(row);
             for (Language each : kLanguages)
-                ownNames_.push_back({ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
+                ownNames_.push_back(
+                    {ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
         }
-    for (const RussianKeywords& row : RussianKeywordTable()) {
+    for (const RussianKeywords& row : RussianKeywordTable())
         for (std::string_view text : {row.Name, row.Keywords})
-            if (!text.empty()) ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+            if (!text.empty())
+                ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+
+    if (names_) {
+        words_.reserve(names_->WordCount());
+        hyphenated_.reserve(names_->WordCount());
+        names_->ForEachWord([&](std::uint32_t, std::string_view word) {
+            words_.push_back(word);
+            hyphenated_.push_back(word.find('-') != std::string_view::npos);
+        });
     }
+
+    // A character's first place counts: the layout's, else the common list's.
+    std::uint32_t place = 0;
+    for (const std::span<const char32_t> list :
+         {std::span<const char32_t>(layout_), std::span<const char32_t>(kCommonCharacters)})
+        for (char32_t ch : list) priorities_.emplace_back(ch, place++);
+    std::stable_sort(priorities_.begin(), priorities_.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    priorities_.erase(std::unique(priorities_.begin(), priorities_.end(),
+                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                      priorities_.end());
+}
+
+void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own,
+                                 Hits& file) const {
+    const std::vector<std::string> words = FoldedWords(query, SeparatesQueryWords);
+    if (words.empty()) return;
+    const auto inOrder = static_cast<std::uint8_t>(firstTier + kWordsInOrder);
+    const auto anyOrder = static_cast<std::uint8_t>(firstTier + kWordsInAnyOrder);
+
+    // Our own names and keywords: a few hundred, matched word by word.
+    for (const OwnName& name : ownNames_) {
+        if (const auto tier = MatchWords(words, name.Words))
+            own.emplace_back(name.Character, *tier == kWordsInOrder ? inOrder : anyOrder);
+    }
+
+    // The names file: each query word matched against the word list once, then the names
+    // walked as their words' numbers. Its words are of capitals, digits and hyphens only.
+    if (!names_ || words.size() > kMaxQueryWords) return;
+    const auto isFileWord = [](const std::string& word) {
+        return std::all_of(word.begin(), word.end(),
+                           [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
+    };
+    if (!std::all_of(words.begin(), words.end(), isFileWord)) return;
+    std::vector<std::uint32_t> masks(words_.size());
+    for (std::size_t q = 0; q < words.size(); ++q) {
+        bool found = false;
+        for (std::size_t w = 0; w < words_.size(); ++w) {
+            const std::string_view word = words_[w];
+            if (hyphenated_[w] ? StartsAPart(word, words[q]) : StartsWith(word, words[q])) {
+                masks[w] |= std::uint32_t{1} << q;
+                found = true;
+            }
+        }
+        if (!found) return;  // no name can hold every word
+    }
+    const std::uint32_t all =
+        words.size() == kMaxQueryWords ? ~std::uint32_t{0} : (std::uint32_t{1} << words.size()) - 1;
+    names_->ForEachNameWords([&](char32_t ch, std::span<const std::uint32_t> name) {
+        std::uint32_t seen = 0;
+        for (std::uint32_t word : name) seen |= masks[word];
+        if (seen != all) return;
+        if (words.size() == 1) {
+            file.emplace_back(ch, inOrder);
+            return;
+        }
+        // In order: each name word takes the next query word it starts (a word with hyphens, one
+        // for each of its parts in turn); taking the earliest possible never misses an order.
+        std::size_t next = 0;
+        for (std::uint32_t word : name) {
+            if (next == words.size()) break;
+            if (!(masks[word] >> next & 1) && !hyphenated_[word]) continue;
+            if (!hyphenated_[word]) {
+                ++next;
+                continue;
+            }
+            const std::string_view text = words_[word];
+            for (std::size_t at = 0; next < words.size();) {
+                const std::size_t hyphen = std::min(text.find('-', at), text.size());
+                if (StartsWith(text.substr(at, hyphen - at), words[next])) ++next;
+                if (hyphen == text.size()) break;
+                at = hyphen + 1;
+            }
+        }
+        file.emplace_back(ch, next == words.size() ? inOrder : anyOrder);
+    });
 }
 
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
-    const std::u32string typed = DecodeUtf8(query);
+    std::u32string typed = DecodeUtf8(query);
+    if (!std::all_of(typed.begin(), typed.end(), IsVariationSelector))
+        typed.erase(std::remove_if(typed.begin(), typed.end(), IsVariationSelector), typed.end());
     std::size_t begin = 0, end = typed.size();
-    while (begin < end && SeparatesQueryWords(typed[begin])) ++begin;
-    while (end > begin && SeparatesQueryWords(typed[end - 1])) --end;
+    while (begin < end && IsSpace(typed[begin])) ++begin;
+    while (end > begin && IsSpace(typed[end - 1])) --end;
     const std::u32string_view trimmed = std::u32string_view(typed).substr(begin, end - begin);
 
-    std::vector<Match> matches;
-    const auto offer = [&](char32_t ch, int tier) {
-        if (IsOfferedCharacter(ch, names_)) matches.push_back({ch, static_cast<std::uint8_t>(tier)});
-    };
+    SearchResults results;
     if (trimmed.empty()) {
-        SearchResults results;
         for (const std::vector<char32_t>* list : {&recent_, &layout_})
             for (char32_t ch : *list) {
                 const auto& shown = results.Characters;
-                if (IsOfferedCharacter(ch, names_) && std::find(shown.begin(), shown.end(), ch) == shown.end())
+                if (IsOfferedCharacter(ch, names_) &&
+                    std::find(shown.begin(), shown.end(), ch) == shown.end())
                     results.Characters.push_back(ch);
             }
         results.Total = results.Characters.size();
         if (results.Characters.size() > limit) results.Characters.resize(limit);
         return results;
     }
-    {
-        std::u32string variants[2] = {std::u32string(trimmed), OnOtherLayout(trimmed)};
-        const int variantCount = variants[1] == variants[0] ? 1 : 2;
-        for (int v = 0; v < variantCount; ++v) {
-            const std::u32string_view text = variants[v];
-            const int base = v * kOtherLayout;
-            // Code points.
-            if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '+') {
-                if (const auto ch = ParseHex(text.substr(2))) offer(*ch, base + kExact);
-            } else if (text.size() > 3 && text.substr(0, 2) == U"&#") {
-                std::u32string_view digits = text.substr(2);
-                if (digits.back() == ';') digits.remove_suffix(1);
-                const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
-                if (const auto ch = hex ? ParseHex(digits.substr(1)) : ParseDecimal(digits)) offer(*ch, base + kExact);
-            } else if (const auto ch = ParseHex(text)) {
-                const bool lettersOnly = std::none_of(text.begin(), text.end(), IsDigit);
-                offer(*ch, base + (lettersOnly ? kLettersAsCode : kExact));
-            }
-            // The character itself; a letter or digit of the query's alphabets is rather a word being typed.
-            if (text.size() == 1) {
-                const char32_t ch = text[0];
-                const bool typedLetter = IsLatinLetter(ch) || IsCyrillicLetter(ch) || IsDigit(ch);
-                offer(ch, base + (typedLetter ? kLettersAsCode : kExact));
-            }
-            // Names.
-            const std::vector<std::string> words = FoldedWords(text, SeparatesQueryWords);
-            if (words.empty()) continue;
-            for (const OwnName& own : ownNames_) {
-                const std::vector<std::string_view> name(own.Words.begin(), own.Words.end());
-                if (const auto tier = MatchWords(words, name)) offer(own.Character, base + *tier);
-            }
-            if (names_) {
-                names_->ForEach([&](char32_t ch, std::string_view unicodeName) {
-                    std::vector<std::string_view> name;
-                    std::size_t at = 0;
-                    for (std::size_t i = 0; i <= unicodeName.size(); ++i)
-                        if (i == unicodeName.size() || unicodeName[i] == ' ' || unicodeName[i] == '-') {
-                            if (i > at) name.push_back(unicodeName.substr(at, i - at));
-                            at = i + 1;
-                        }
-                    if (const auto tier = MatchWords(words, name)) offer(ch, base + *tier);
-                });
+
+    // Each source gives its matches in code point order or few; merged, each character keeps its best tier.
+    Hits best;
+    const std::u32string other = OnOtherLayout(trimmed);
+    const std::u32string_view variants[] = {trimmed, other};
+    for (int v = 0; v < (other == trimmed ? 1 : 2); ++v) {
+        const std::u32string_view text = variants[v];
+        const auto base = static_cast<std::uint8_t>(v * kOtherLayout);
+        // The few matches besides the file's names: code points, entities, our own names.
+        Hits few;
+        const auto offer = [&](char32_t ch, int tier) {
+            if (IsOfferedCharacter(ch, names_)) few.emplace_back(ch, static_cast<std::uint8_t>(base + tier));
+        };
+        // Code points: U+2014, 0x2014, &#x2014; &#8212; and bare hexadecimal.
+        const bool hasDigit = std::any_of(text.begin(), text.end(), IsDigit);
+        if (text.size() > 2 && (text[0] == 'u' || text[0] == 'U') && text[1] == '+') {
+            if (const auto ch = ParseHex(text.substr(2))) offer(*ch, kExact);
+        } else if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+            if (const auto ch = ParseHex(text.substr(2))) offer(*ch, kExact);
+        } else if (text.size() > 3 && text.substr(0, 2) == U"&#") {
+            std::u32string_view digits = text.substr(2);
+            if (digits.back() == ';') digits.remove_suffix(1);
+            const bool hex = !digits.empty() && (digits[0] == 'x' || digits[0] == 'X');
+            if (const auto ch = hex ? ParseHex(digits.substr(1)) : ParseDecimal(digits)) offer(*ch, kExact);
+        } else if (const auto ch = ParseHex(text)) {
+            offer(*ch, hasDigit ? kExact : kLettersAsCode);
+        }
+        // The character itself; a letter or digit of the query's alphabets is rather a word being typed.
+        if (text.size() == 1) {
+            const char32_t ch = text[0];
+            const bool typedLetter = IsLatinLetter(ch) || IsCyrillicLetter(ch) || IsDigit(ch);
+            offer(ch, typedLetter ? kLettersAsCode : kExact);
+        }
+        // An HTML entity name: as written, else in any letter case.
+        if (names_) {
+            std::u32string_view entity = text;
+            if (!entity.empty() && entity.front() == '&') entity.remove_prefix(1);
+            if (!entity.empty() && entity.back() == ';') entity.remove_suffix(1);
+            if (!entity.empty() && entity.size() <= kMaxEntityNameLength &&
+                std::all_of(entity.begin(), entity.end(),
+                            [](char32_t c) { return IsLatinLetter(c) || IsDigit(c); })) {
+                const std::string name(entity.begin(), entity.end());
+                if (const auto ch = names_->EntityCharacter(name)) {
+                    offer(*ch, kExact);
+                } else {
+                    names_->ForEachEntity([&](std::string_view each, char32_t ch) {
+                        if (each.size() == name.size() &&
+                            std::equal(each.begin(), each.end(), name.begin(), [](char a, char b) {
+                                return Fold(static_cast<unsigned char>(a)) ==
+                                       Fold(static_cast<unsigned char>(b));
+                            }))
+                            offer(ch, kExact);
+                    });
+                }
             }
         }
+        Hits file;
+        MatchNames(text, base, few, file);
+        // The few each once at its best (sorted by code point, then tier); the file's come once each, in
+        // order.
+        std::sort(few.begin(), few.end());
+        few.erase(std::unique(few.begin(), few.end(),
+                              [](const auto& a, const auto& b) { return a.first == b.first; }),
+                  few.end());
+        best = MergeBest(best, MergeBest(few, file));
     }
 
-    // Each character once, at its best tier.
-    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
-        return a.Character != b.Character ? a.Character < b.Character : a.Tier < b.Tier;
-    });
-    matches.erase(std::unique(matches.begin(), matches.end(),
-                              [](const Match& a, const Match& b) { return a.Character == b.Character; }),
-                  matches.end());
-    // Among equals: the layout's characters, then the common ones, then code point order.
-    const auto rank = [&](char32_t ch) -> std::size_t {
-        const auto inLayout = std::find(layout_.begin(), layout_.end(), ch);
-        if (inLayout != layout_.end()) return static_cast<std::size_t>(inLayout - layout_.begin());
-        const auto common = std::find(std::begin(kCommonCharacters), std::end(kCommonCharacters), ch);
-        return layout_.size() + static_cast<std::size_t>(common - std::begin(kCommonCharacters));
-    };
-    std::stable_sort(matches.begin(), matches.end(), [&](const Match& a, const Match& b) {
-        if (a.Tier != b.Tier) return a.Tier < b.Tier;
-        return rank(a.Character) < rank(b.Character);
-    });
-    SearchResults results;
-    results.Total = matches.size();
-    for (std::size_t i = 0; i < matches.size() && i < limit; ++i) results.Characters.push_back(matches[i].Character);
+    // Best first: tier, then the layout's and the common characters' places, then code point.
+    // Both lists ascend by code point: one walk finds each match's place.
+    std::vector<std::uint64_t> keys;
+    keys.reserve(best.size());
+    auto priority = priorities_.begin();
+    for (const auto& [ch, tier] : best) {
+        while (priority != priorities_.end() && priority->first < ch) ++priority;
+        const std::uint32_t place =
+            priority != priorities_.end() && priority->first == ch ? priority->second : kNoPlace;
+        keys.push_back(std::uint64_t{tier} << 48 | std::uint64_t{place} << 24 | ch);
+    }
+    results.Total = keys.size();
+    const std::size_t shown = std::min(limit, keys.size());
+    std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());
+    for (std::size_t i = 0; i < shown; ++i)
+        results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
     return results;
 }
 
@@ -352,7 +513,10 @@ std::string CharacterSearch::NameOf(char32_t ch) const {
         for (const RussianKeywords& row : RussianKeywordTable())
             if (row.Character == ch && !row.Name.empty()) return std::string(row.Name);
     }
-    return names_ ? names_->Find(ch) : std::string();
+    if (!names_) return {};
+    if (std::string name = names_->Find(ch); !name.empty()) return name;
+    const std::optional<GeneratedRange> range = names_->GeneratedRangeOf(ch);
+    return range ? GeneratedName(range->Kind, ch) : std::string();
 }
 
 }  // namespace marksmith

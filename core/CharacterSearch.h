@@ -4,14 +4,16 @@
 // open, built from the names file's bytes and the layout in force.
 #pragma once
 
-#include "Language.h"
-#include "UnicodeNames.h"
-
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
+
+#include "Language.h"
+#include "UnicodeNames.h"
 
 namespace marksmith {
 
@@ -56,12 +58,23 @@ private:
         char32_t Character;
         std::vector<std::string> Words;
     };
+    // Characters found, each with how well it matches (best 0).
+    using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
+
+    // The names holding the query's words, ours and the file's apart (the file's in code point
+    // order, each once), the tiers counted from firstTier.
+    void MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own, Hits& file) const;
 
     const UnicodeNames* names_;
     Language language_;
     std::vector<char32_t> layout_;
     std::vector<char32_t> recent_;
     std::vector<OwnName> ownNames_;
+    // The names file's word list, and which of its words hold a hyphen (so more than one word start).
+    std::vector<std::string_view> words_;
+    std::vector<bool> hyphenated_;
+    // The layout's characters, then the common ones, each with its place among equals; by code point.
+    std::vector<std::pair<char32_t, std::uint32_t>> priorities_;
 };
 
 }  // namespace marksmith

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 namespace marksmith {
@@ -202,7 +201,8 @@ bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const Unicode
 // Walks the entity records: each a name of letters and digits, strictly after
 // the one before, and a code point; exactly `count` of them fill the section.
 // Calls onEntity(name, code point) for each; false when any of that fails.
-template <class OnEntity>
+// Once a file is found sound, its names' letters need no second look.
+template <bool kCheckNames = true, class OnEntity>
 bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
     std::string_view previous;
     std::size_t at = 0;
@@ -211,13 +211,16 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
         const std::size_t length = entities[at++];
         if (length == 0 || length > kMaxEntityNameLength || entities.size() - at < length + 3) return false;
         const std::string_view name(reinterpret_cast<const char*>(entities.data()) + at, length);
-        if (!std::all_of(name.begin(), name.end(), [](char c) {
-                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-            }))
-            return false;
-        if (i > 0 && !(previous < name)) return false;
+        if (kCheckNames) {
+            if (!std::all_of(name.begin(), name.end(), [](char c) {
+                    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                }))
+                return false;
+            if (i > 0 && !(previous < name)) return false;
+        }
         at += length;
-        const char32_t ch = static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
+        const char32_t ch =
+            static_cast<char32_t>(entities[at] | entities[at + 1] << 8 | entities[at + 2] << 16);
         at += 3;
         if (ch >= kCodeSpaceEnd) return false;
         onEntity(name, ch);
@@ -226,15 +229,17 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
     return at == entities.size();
 }
 
-constexpr std::string_view kHangulLeads[] = {"G", "GG", "N", "D", "DD", "R", "M", "B", "BB", "S",
-                                             "SS", "", "J", "JJ", "C", "K", "T", "P", "H"};
-constexpr std::string_view kHangulVowels[] = {"A",  "AE", "YA", "YAE", "EO", "E",  "YEO", "YE", "O",  "WA", "WAE",
-                                              "OE", "YO", "U",  "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
-constexpr std::string_view kHangulTails[] = {"",  "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L", "LG",
+constexpr std::string_view kHangulLeads[] = {"G",  "GG", "N", "D",  "DD", "R", "M", "B", "BB", "S",
+                                             "SS", "",   "J", "JJ", "C",  "K", "T", "P", "H"};
+constexpr std::string_view kHangulVowels[] = {"A",   "AE", "YA", "YAE", "EO", "E",  "YEO",
+                                              "YE",  "O",  "WA", "WAE", "OE", "YO", "U",
+                                              "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
+constexpr std::string_view kHangulTails[] = {"",   "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L",  "LG",
                                              "LM", "LB", "LS", "LT", "LP", "LH", "M",  "B", "BS", "S",
                                              "SS", "NG", "J",  "C",  "K",  "T",  "P",  "H"};
 constexpr char32_t kHangulFirst = 0xAC00;
-constexpr char32_t kHangulCount = std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
+constexpr char32_t kHangulCount =
+    std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
 
 }  // namespace
 
@@ -343,9 +348,9 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
         const bool sound = ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
                                      [&](std::size_t, Bytes encoding) {
                                          std::size_t length = 0;
-                                         ForEachWordIndex(encoding, header.WordCount, [&](std::uint32_t word) {
-                                             length += lengths[word] + 1;
-                                         });
+                                         ForEachWordIndex(
+                                             encoding, header.WordCount,
+                                             [&](std::uint32_t word) { length += lengths[word] + 1; });
                                          return length - 1 <= kMaxNameLength;
                                      });
         if (!sound) return std::nullopt;
@@ -368,7 +373,8 @@ GeneratedRange UnicodeNames::GeneratedRangeAt(std::size_t i) const {
 }
 
 std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const {
-    std::size_t low = 0, high = header_.RangeCount;  // ranges below `low` end before ch, from `high` on start after
+    std::size_t low = 0,
+                high = header_.RangeCount;  // ranges below `low` end before ch, from `high` on start after
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         const GeneratedRange range = GeneratedRangeAt(middle);
@@ -385,15 +391,16 @@ std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const 
 
 std::optional<char32_t> UnicodeNames::EntityCharacter(std::string_view name) const {
     std::optional<char32_t> found;
-    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount, [&](std::string_view each, char32_t ch) {
-        if (each == name) found = ch;
-    });
+    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+                        [&](std::string_view each, char32_t ch) {
+                            if (each == name) found = ch;
+                        });
     return found;
 }
 
 void UnicodeNames::WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const {
-    ScanEntities(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
-                 [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
+    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+                        [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
 }
 
 void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const {
@@ -410,11 +417,21 @@ void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_vie
 std::string GeneratedName(GeneratedRangeKind kind, char32_t ch) {
     const char* prefix = nullptr;
     switch (kind) {
-        case GeneratedRangeKind::CjkUnifiedIdeograph: prefix = "CJK UNIFIED IDEOGRAPH-"; break;
-        case GeneratedRangeKind::CjkCompatibilityIdeograph: prefix = "CJK COMPATIBILITY IDEOGRAPH-"; break;
-        case GeneratedRangeKind::TangutIdeograph: prefix = "TANGUT IDEOGRAPH-"; break;
-        case GeneratedRangeKind::KhitanSmallScriptCharacter: prefix = "KHITAN SMALL SCRIPT CHARACTER-"; break;
-        case GeneratedRangeKind::NushuCharacter: prefix = "NUSHU CHARACTER-"; break;
+        case GeneratedRangeKind::CjkUnifiedIdeograph:
+            prefix = "CJK UNIFIED IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::CjkCompatibilityIdeograph:
+            prefix = "CJK COMPATIBILITY IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::TangutIdeograph:
+            prefix = "TANGUT IDEOGRAPH-";
+            break;
+        case GeneratedRangeKind::KhitanSmallScriptCharacter:
+            prefix = "KHITAN SMALL SCRIPT CHARACTER-";
+            break;
+        case GeneratedRangeKind::NushuCharacter:
+            prefix = "NUSHU CHARACTER-";
+            break;
         case GeneratedRangeKind::HangulSyllable: {
             if (ch < kHangulFirst || ch - kHangulFirst >= kHangulCount) return {};
             const std::size_t index = ch - kHangulFirst;
@@ -430,9 +447,11 @@ std::string GeneratedName(GeneratedRangeKind kind, char32_t ch) {
             return {};
     }
     if (!prefix) return {};
-    char digits[12];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(ch));
-    return prefix + std::string(digits);
+    // Four hexadecimal digits at least, as Unicode writes code points; no printf machinery in the programs.
+    std::string name = prefix;
+    int shift = ch > 0xFFFFF ? 20 : ch > 0xFFFF ? 16 : 12;
+    for (; shift >= 0; shift -= 4) name += "0123456789ABCDEF"[ch >> shift & 0xF];
+    return name;
 }
 
 namespace {
@@ -512,7 +531,8 @@ void UnicodeNames::WalkNameWords(void (*visit)(void*, char32_t, std::span<const 
         std::size_t count = 0;
         for (const std::uint8_t* const nameEnd = names + length; names < nameEnd;) {
             std::uint32_t word = *names++;
-            if (word >= kOneByteWords) word = static_cast<std::uint32_t>(kOneByteWords + (word - kOneByteWords) * 256 + *names++);
+            if (word >= kOneByteWords)
+                word = static_cast<std::uint32_t>(kOneByteWords + (word - kOneByteWords) * 256 + *names++);
             words[count++] = word;
         }
         visit(context, ch++, std::span<const std::uint32_t>(words, count));

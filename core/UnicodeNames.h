@@ -72,7 +72,8 @@ enum class GeneratedRangeKind : std::uint32_t {
     Surrogate,   // no characters of their own: never offered
     PrivateUse,  // assigned, without names
 };
-inline constexpr std::uint32_t kLastGeneratedRangeKind = static_cast<std::uint32_t>(GeneratedRangeKind::PrivateUse);
+inline constexpr std::uint32_t kLastGeneratedRangeKind =
+    static_cast<std::uint32_t>(GeneratedRangeKind::PrivateUse);
 
 struct GeneratedRange {
     char32_t First;
@@ -169,9 +170,11 @@ public:
     // holds them, nothing spelled out.
     template <class Visit>
     void ForEachNameWords(Visit&& visit) const {
-        WalkNameWords([](void* context, char32_t ch, std::span<const std::uint32_t> words) {
-            (*static_cast<Visit*>(context))(ch, words);
-        }, &visit);
+        WalkNameWords(
+            [](void* context, char32_t ch, std::span<const std::uint32_t> words) {
+                (*static_cast<Visit*>(context))(ch, words);
+            },
+            &visit);
     }
 
     // The range of generated names (or of no names) that holds the character.

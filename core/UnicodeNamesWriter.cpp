@@ -44,7 +44,6 @@ bool IsWord(std::string_view word) {
     });
 }
 
-
 // Unicode's rule NR2: names made of these prefixes and the code point.
 constexpr std::pair<std::string_view, GeneratedRangeKind> kDerivedPrefixes[] = {
     {"CJK UNIFIED IDEOGRAPH-", GeneratedRangeKind::CjkUnifiedIdeograph},
@@ -87,7 +86,8 @@ void ReadUnicodeData(std::string_view text, CharacterNameList& names, std::vecto
         const bool hex = code.size() >= 4 && code.size() <= 6 &&
                          std::all_of(code.begin(), code.end(),
                                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
-        if (nameEnd == std::string_view::npos || !hex) throw InvalidArgument(where + ": no code point and name");
+        if (nameEnd == std::string_view::npos || !hex)
+            throw InvalidArgument(where + ": no code point and name");
         const long long value = std::stoll(std::string(code), nullptr, 16);
         if (value > 0x10FFFF || value <= previous)
             throw InvalidArgument(where + ": code point out of order or out of range");
@@ -95,7 +95,8 @@ void ReadUnicodeData(std::string_view text, CharacterNameList& names, std::vecto
         const std::string_view name = line.substr(codeEnd + 1, nameEnd - codeEnd - 1);
         const char32_t ch = static_cast<char32_t>(value);
         if (open) {
-            if (name != "<" + open->second + ", Last>") throw InvalidArgument(where + ": a range's end missing");
+            if (name != "<" + open->second + ", Last>")
+                throw InvalidArgument(where + ": a range's end missing");
             const std::optional<GeneratedRangeKind> kind = RangeKindOf(open->second);
             if (!kind) throw InvalidArgument(where + ": a range of unknown kind, " + open->second);
             addRange(open->first, ch, *kind);
@@ -110,11 +111,11 @@ void ReadUnicodeData(std::string_view text, CharacterNameList& names, std::vecto
         if (name.empty() || name.front() == '<') continue;
         // A name made of a prefix and the code point, as Unicode generates it.
         const std::string digits = Hex(ch);
-        const auto derived = std::find_if(std::begin(kDerivedPrefixes), std::end(kDerivedPrefixes),
-                                          [&](const auto& prefix) {
-                                              return name.size() == prefix.first.size() + digits.size() &&
-                                                     name.starts_with(prefix.first) && name.ends_with(digits);
-                                          });
+        const auto derived =
+            std::find_if(std::begin(kDerivedPrefixes), std::end(kDerivedPrefixes), [&](const auto& prefix) {
+                return name.size() == prefix.first.size() + digits.size() && name.starts_with(prefix.first) &&
+                       name.ends_with(digits);
+            });
         if (derived != std::end(kDerivedPrefixes)) {
             addRange(ch, ch, derived->second);
             continue;
@@ -159,14 +160,16 @@ EntityList EntitiesFromText(std::string_view text) {
         const std::string where = "entities, line " + std::to_string(lineNumber);
         const std::size_t tab = line.find('\t');
         const std::string_view name = line.substr(0, tab);
-        const std::string_view code = tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
+        const std::string_view code =
+            tab == std::string_view::npos ? std::string_view() : line.substr(tab + 1);
         const bool hex = !code.empty() && code.size() <= 6 &&
                          std::all_of(code.begin(), code.end(),
                                      [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
         if (!IsEntityName(name) || !hex) throw InvalidArgument(where + ": no entity name and code point");
         const auto ch = static_cast<char32_t>(std::stoul(std::string(code), nullptr, 16));
         if (ch > 0x10FFFF) throw InvalidArgument(where + ": code point out of range");
-        if (!seen.emplace(std::string(name), ch).second) throw InvalidArgument(where + ": " + std::string(name) + " twice");
+        if (!seen.emplace(std::string(name), ch).second)
+            throw InvalidArgument(where + ": " + std::string(name) + " twice");
         entities.emplace_back(std::string(name), ch);
     }
     return entities;
@@ -177,8 +180,9 @@ UnicodeVersion ParseUnicodeVersion(std::string_view text) {
     for (std::size_t at = 0; at <= text.size();) {
         const std::size_t dot = std::min(text.find('.', at), text.size());
         const std::string_view part = text.substr(at, dot - at);
-        const bool digits = !part.empty() && part.size() <= 3 &&
-                            std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const bool digits =
+            !part.empty() && part.size() <= 3 &&
+            std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
         if (!digits) throw InvalidArgument("\"" + std::string(text) + "\" is no Unicode version");
         parts.push_back(static_cast<unsigned>(std::stoul(std::string(part))));
         at = dot + 1;
@@ -249,9 +253,11 @@ std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& content
     for (std::size_t r = 0; r < contents.Ranges.size(); ++r) {
         const GeneratedRange& range = contents.Ranges[r];
         const auto kind = static_cast<std::uint32_t>(range.Kind);
-        if (range.Last < range.First || range.Last > 0x10FFFF || (r > 0 && range.First <= contents.Ranges[r - 1].Last))
+        if (range.Last < range.First || range.Last > 0x10FFFF ||
+            (r > 0 && range.First <= contents.Ranges[r - 1].Last))
             throw InvalidArgument("U+" + Hex(range.First) + ": ranges must ascend apart");
-        if (kind == 0 || kind > kLastGeneratedRangeKind) throw InvalidArgument("U+" + Hex(range.First) + ": no kind of range");
+        if (kind == 0 || kind > kLastGeneratedRangeKind)
+            throw InvalidArgument("U+" + Hex(range.First) + ": no kind of range");
         while (named < names.size() && names[named].first < range.First) ++named;
         if (named < names.size() && names[named].first <= range.Last)
             throw InvalidArgument("U+" + Hex(names[named].first) + ": named, yet inside a range");
@@ -261,7 +267,8 @@ std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& content
     }
 
     if (contents.Entities.size() > kMaxEntities) throw InvalidArgument("too many entities for the format");
-    std::vector<std::pair<std::string_view, char32_t>> sorted(contents.Entities.begin(), contents.Entities.end());
+    std::vector<std::pair<std::string_view, char32_t>> sorted(contents.Entities.begin(),
+                                                              contents.Entities.end());
     std::sort(sorted.begin(), sorted.end());
     std::vector<std::uint8_t> entities;
     for (std::size_t e = 0; e < sorted.size(); ++e) {
@@ -280,13 +287,14 @@ std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& content
     PutU32(file, 20, static_cast<std::uint32_t>(names.size()));
     PutU32(file, 24, static_cast<std::uint32_t>(runs.size() / 8));
     PutU32(file, 28, static_cast<std::uint32_t>(words.size()));
-    PutU32(file, 56, static_cast<std::uint32_t>(contents.Version.Major << 16 | contents.Version.Minor << 8 |
-                                                 contents.Version.Update));
+    PutU32(file, 56,
+           static_cast<std::uint32_t>(contents.Version.Major << 16 | contents.Version.Minor << 8 |
+                                      contents.Version.Update));
     PutU32(file, 60, static_cast<std::uint32_t>(contents.Ranges.size()));
     PutU32(file, 64, static_cast<std::uint32_t>(sorted.size()));
     const std::size_t fields[] = {32, 36, 40, 44, 48, 52, 68, 72};
-    const std::vector<std::uint8_t>* const sections[] = {&runs, &blocks, &encoded, &groups,
-                                                         &lengths, &text, &ranges, &entities};
+    const std::vector<std::uint8_t>* const sections[] = {&runs,    &blocks, &encoded, &groups,
+                                                         &lengths, &text,   &ranges,  &entities};
     for (std::size_t s = 0; s < std::size(sections); ++s) {
         PutU32(file, fields[s], static_cast<std::uint32_t>(file.size()));
         file.insert(file.end(), sections[s]->begin(), sections[s]->end());

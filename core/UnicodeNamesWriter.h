@@ -4,14 +4,14 @@
 // files of their own.
 #pragma once
 
-#include "UnicodeNames.h"
-
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "UnicodeNames.h"
 
 namespace marksmith {
 

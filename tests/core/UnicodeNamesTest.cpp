@@ -146,7 +146,8 @@ TEST(UnicodeNamesFile, HoldsEveryNameOfUnicodeDataAndNoOther) {
         const std::optional<GeneratedRange> range = names->GeneratedRangeOf(ch);
         const auto kind = inRanges.find(ch);
         if (range.has_value() != (kind != inRanges.end()) || (range && range->Kind != kind->second)) {
-            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(ch) << " in a range: " << range.has_value();
+            ADD_FAILURE() << std::hex << "U+" << static_cast<unsigned>(ch)
+                          << " in a range: " << range.has_value();
             ++wrong;
         }
     }
@@ -158,11 +159,12 @@ TEST(UnicodeNamesFile, HoldsEveryNameOfUnicodeDataAndNoOther) {
 
 TEST(UnicodeNamesFile, NamesTheGeneratedRangesAsUnicodeDoes) {
     const std::pair<char32_t, const char*> hangul[] = {
-        {0xAC00, "HANGUL SYLLABLE GA"},  {0xAC01, "HANGUL SYLLABLE GAG"},   {0xB098, "HANGUL SYLLABLE NA"},
-        {0xC544, "HANGUL SYLLABLE A"},   {0xC5FF, "HANGUL SYLLABLE YEOS"},  {0xC6D4, "HANGUL SYLLABLE WEOL"},
+        {0xAC00, "HANGUL SYLLABLE GA"},    {0xAC01, "HANGUL SYLLABLE GAG"},  {0xB098, "HANGUL SYLLABLE NA"},
+        {0xC544, "HANGUL SYLLABLE A"},     {0xC5FF, "HANGUL SYLLABLE YEOS"}, {0xC6D4, "HANGUL SYLLABLE WEOL"},
         {0xBDC1, "HANGUL SYLLABLE BWELG"}, {0xD7A3, "HANGUL SYLLABLE HIH"},
     };
-    for (const auto& [ch, name] : hangul) EXPECT_EQ(GeneratedName(GeneratedRangeKind::HangulSyllable, ch), name);
+    for (const auto& [ch, name] : hangul)
+        EXPECT_EQ(GeneratedName(GeneratedRangeKind::HangulSyllable, ch), name);
     EXPECT_EQ(GeneratedName(GeneratedRangeKind::HangulSyllable, 0xD7A4), "");
     EXPECT_EQ(GeneratedName(GeneratedRangeKind::CjkUnifiedIdeograph, 0x4E00), "CJK UNIFIED IDEOGRAPH-4E00");
     EXPECT_EQ(GeneratedName(GeneratedRangeKind::CjkUnifiedIdeograph, 0x20000), "CJK UNIFIED IDEOGRAPH-20000");
@@ -179,7 +181,8 @@ std::map<std::string, std::vector<char32_t>> PythonsEntities() {
         const std::size_t tab = line.find('\t');
         std::istringstream codes(line.substr(tab + 1));
         std::vector<char32_t>& value = entities[line.substr(0, tab)];
-        for (std::string code; codes >> code;) value.push_back(static_cast<char32_t>(std::stoul(code, nullptr, 16)));
+        for (std::string code; codes >> code;)
+            value.push_back(static_cast<char32_t>(std::stoul(code, nullptr, 16)));
     }
     return entities;
 }
@@ -203,9 +206,8 @@ TEST(UnicodeNamesFile, HoldsHtmlsEntitiesOfOneCharacterEachOnce) {
             several.insert(name);
     }
     std::map<std::string, char32_t> held;
-    names->ForEachEntity([&](std::string_view name, char32_t ch) {
-        EXPECT_TRUE(held.emplace(name, ch).second) << name;
-    });
+    names->ForEachEntity(
+        [&](std::string_view name, char32_t ch) { EXPECT_TRUE(held.emplace(name, ch).second) << name; });
     EXPECT_TRUE(held == expected) << held.size() << " entities, not " << expected.size();
     for (const auto& [name, ch] : expected) EXPECT_EQ(names->EntityCharacter(name), ch) << name;
     for (const std::string& name : several) EXPECT_FALSE(names->EntityCharacter(name)) << name;
@@ -301,7 +303,8 @@ TEST(UnicodeNamesFile, ReadersGiveEveryNameOfASoundFile) {
     for (std::size_t r = 0; r < kFixtureRanges.size(); ++r) {
         const GeneratedRange& range = kFixtureRanges[r];
         EXPECT_EQ(read->GeneratedRangeAt(r), range);
-        for (char32_t ch : {range.First, static_cast<char32_t>(range.First + (range.Last - range.First) / 2), range.Last})
+        for (char32_t ch :
+             {range.First, static_cast<char32_t>(range.First + (range.Last - range.First) / 2), range.Last})
             EXPECT_EQ(read->GeneratedRangeOf(ch), range);
         EXPECT_NE(read->GeneratedRangeOf(range.First - 1), range);
     }
@@ -415,8 +418,8 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
         {"a range holding the last named character", set(ranges + 4 * 12, 0x1F000 + 199), false},
         {"an entity name of no letters", [&](Bytes& f, auto&) { f[entities] = 0; }, false},
         {"an entity name running past the section", [&](Bytes& f, auto&) { f[tab] = 40; }, false},
-        {"an entity name longer than the format takes", [&](Bytes& f, auto&) { f[tab] = kMaxEntityNameLength + 1; },
-         false},
+        {"an entity name longer than the format takes",
+         [&](Bytes& f, auto&) { f[tab] = kMaxEntityNameLength + 1; }, false},
         {"an entity name with a space", [&](Bytes& f, auto&) { f[entities + 2] = ' '; }, false},
         {"an entity name with '&'", [&](Bytes& f, auto&) { f[entities + 1] = '&'; }, false},
         {"an entity name with ';'", [&](Bytes& f, auto&) { f[entities + 5] = ';'; }, false},
@@ -562,16 +565,21 @@ TEST(UnicodeNamesWriter, TakesTheRangesOfGeneratedNamesAndOfNone) {
     using K = GeneratedRangeKind;
     // Ranges next to one another of one kind are one; a gap parts them.
     const std::vector<GeneratedRange> expected = {
-        {0x3400, 0x4DBF, K::CjkUnifiedIdeograph},  {0x4E00, 0x9FFF, K::CjkUnifiedIdeograph},
-        {0xAC00, 0xD7A3, K::HangulSyllable},       {0xD800, 0xDBFF, K::Surrogate},
-        {0xE000, 0xF8FF, K::PrivateUse},           {0xF900, 0xF901, K::CjkCompatibilityIdeograph},
-        {0xF903, 0xF903, K::CjkCompatibilityIdeograph}, {0x17000, 0x187F7, K::TangutIdeograph},
-        {0x18B00, 0x18B00, K::KhitanSmallScriptCharacter}, {0x1B170, 0x1B171, K::NushuCharacter},
+        {0x3400, 0x4DBF, K::CjkUnifiedIdeograph},
+        {0x4E00, 0x9FFF, K::CjkUnifiedIdeograph},
+        {0xAC00, 0xD7A3, K::HangulSyllable},
+        {0xD800, 0xDBFF, K::Surrogate},
+        {0xE000, 0xF8FF, K::PrivateUse},
+        {0xF900, 0xF901, K::CjkCompatibilityIdeograph},
+        {0xF903, 0xF903, K::CjkCompatibilityIdeograph},
+        {0x17000, 0x187F7, K::TangutIdeograph},
+        {0x18B00, 0x18B00, K::KhitanSmallScriptCharacter},
+        {0x1B170, 0x1B171, K::NushuCharacter},
         {0xF0000, 0xFFFFD, K::PrivateUse},
     };
     EXPECT_EQ(GeneratedRangesFromUnicodeData(text), expected);
-    EXPECT_TRUE(NamesFromUnicodeData(text) ==
-                (NameList{{0x41, "LATIN CAPITAL LETTER A"}, {0x1F210, "SQUARED CJK UNIFIED IDEOGRAPH-624B"}}));
+    EXPECT_TRUE(NamesFromUnicodeData(text) == (NameList{{0x41, "LATIN CAPITAL LETTER A"},
+                                                        {0x1F210, "SQUARED CJK UNIFIED IDEOGRAPH-624B"}}));
     // A file of them reads back, with the names Unicode gives them.
     const Bytes file = Encode(NamesFromUnicodeData(text), expected);
     const std::optional<UnicodeNames> names = UnicodeNames::Open(file);
@@ -590,19 +598,22 @@ TEST(UnicodeNamesWriter, RefusesRangesItDoesNotKnow) {
         "3400;<CJK Ideograph Extension A, First>;Lo;0;L;;;;;N;;;;;\n4DBF;<Hangul Syllable, Last>;Lo\n",
         "4DBF;<CJK Ideograph Extension A, Last>;Lo;0;L;;;;;N;;;;;\n",
     };
-    for (const char* text : texts) EXPECT_THROW(GeneratedRangesFromUnicodeData(text), InvalidArgument) << text;
+    for (const char* text : texts)
+        EXPECT_THROW(GeneratedRangesFromUnicodeData(text), InvalidArgument) << text;
 }
 
 TEST(UnicodeNamesWriter, ReadsTheEntityListAndTheVersion) {
     EXPECT_TRUE(EntitiesFromText("AElig\t00C6\nmdash\t2014\r\n\nfjlig\t1F600\n") ==
                 (EntityList{{"AElig", 0xC6}, {"mdash", 0x2014}, {"fjlig", 0x1F600}}));
-    for (const char* text : {"mdash 2014\n", "mdash;\t2014\n", "&mdash\t2014\n", "mdash\t\n", "mdash\t2O14\n",
-                             "mdash\t110000\n", "\t2014\n", "mdash\t2014\nmdash\t2014\n", "mdash\t2014 2015\n"})
+    for (const char* text :
+         {"mdash 2014\n", "mdash;\t2014\n", "&mdash\t2014\n", "mdash\t\n", "mdash\t2O14\n", "mdash\t110000\n",
+          "\t2014\n", "mdash\t2014\nmdash\t2014\n", "mdash\t2014 2015\n"})
         EXPECT_THROW(EntitiesFromText(text), InvalidArgument) << text;
     EXPECT_EQ(ParseUnicodeVersion("15.0.0"), (UnicodeVersion{15, 0, 0}));
     EXPECT_EQ(ParseUnicodeVersion("15.1"), (UnicodeVersion{15, 1, 0}));
     EXPECT_EQ(ParseUnicodeVersion("255.255.255"), (UnicodeVersion{255, 255, 255}));
-    for (const char* text : {"", "15", "0.9.0", "15.0.0.1", "15..0", "15.0.", "v15.0.0", "15.0.0-1", "256.0.0", " 15.0"})
+    for (const char* text :
+         {"", "15", "0.9.0", "15.0.0.1", "15..0", "15.0.", "v15.0.0", "15.0.0-1", "256.0.0", " 15.0"})
         EXPECT_THROW(ParseUnicodeVersion(text), InvalidArgument) << text;
 }
 
@@ -660,7 +671,8 @@ TEST(UnicodeNamesWriter, RefusesWhatItCannotRead) {
     for (const auto& entities : entityLists) EXPECT_THROW(Encode(a, {}, entities), InvalidArgument);
     EXPECT_THROW(EncodeUnicodeNames({{}, a, {}, {}}), InvalidArgument) << "no Unicode version";
     const EntityList longestEntity = {{std::string(kMaxEntityNameLength, 'a'), 0x41}};
-    EXPECT_EQ(UnicodeNames::Open(Encode(a, {}, longestEntity))->EntityCharacter(longestEntity[0].first), 0x41u);
+    EXPECT_EQ(UnicodeNames::Open(Encode(a, {}, longestEntity))->EntityCharacter(longestEntity[0].first),
+              0x41u);
 }
 
 }  // namespace

@@ -77,7 +77,8 @@ void Check(const std::vector<std::uint8_t>& bytes, std::size_t piece) {
         std::string previousEntity;
         std::size_t entities = 0;
         names->ForEachEntity([&](std::string_view name, char32_t ch) {
-            Require((entities == 0 || previousEntity < name) && name.size() <= kMaxEntityNameLength && ch <= 0x10FFFF);
+            Require((entities == 0 || previousEntity < name) && name.size() <= kMaxEntityNameLength &&
+                    ch <= 0x10FFFF);
             Require(names->EntityCharacter(name) == ch);
             previousEntity = name;
             ++entities;

@@ -30,11 +30,13 @@ std::string ReadFile(const char* path) {
 
 void CheckReadBack(std::span<const std::uint8_t> file, const UnicodeNamesContents& contents) {
     const std::optional<UnicodeNames> read = UnicodeNames::Open(file);
-    if (!read || read->Count() != contents.Names.size()) throw MessageError("the file written does not read back");
+    if (!read || read->Count() != contents.Names.size())
+        throw MessageError("the file written does not read back");
     std::size_t i = 0;
     bool same = read->Version() == contents.Version;
     read->ForEach([&](char32_t ch, std::string_view name) {
-        same = same && i < contents.Names.size() && contents.Names[i].first == ch && contents.Names[i].second == name;
+        same = same && i < contents.Names.size() && contents.Names[i].first == ch &&
+               contents.Names[i].second == name;
         ++i;
     });
     for (const auto& [ch, name] : contents.Names) same = same && read->Find(ch) == name;
@@ -44,7 +46,8 @@ void CheckReadBack(std::span<const std::uint8_t> file, const UnicodeNamesContent
     for (const auto& [name, ch] : contents.Entities) same = same && read->EntityCharacter(name) == ch;
     std::size_t entities = 0;
     read->ForEachEntity([&](std::string_view, char32_t) { ++entities; });
-    if (!same || entities != contents.Entities.size()) throw MessageError("the file written reads back otherwise");
+    if (!same || entities != contents.Entities.size())
+        throw MessageError("the file written reads back otherwise");
 }
 
 }  // namespace
