@@ -166,11 +166,12 @@ public:
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
 protected:
+    // Control key + F2, reported on its press: opens the character palette
+    // for the program in front, or closes the open one.
+    virtual void OnPaletteKey();
+
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
-    // Control key + F2: opens the character palette for the program in
-    // front, or closes the open one.
-    virtual void OnPaletteKey();
 
 private:
     using Entry = void(WINAPI*)();
