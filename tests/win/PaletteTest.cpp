@@ -71,7 +71,8 @@ std::vector<wchar_t> CharactersOf(const std::vector<Received>& received) {
 }
 
 // The window as the screen shows it, into a 24-bit BMP file: the pictures of
-// the palette for the help pages (MARKSMITH_SCREENSHOTS names the folder).
+// the palette for the help pages (MARKSMITH_PALETTE_PICTURES names the
+// folder, as Windows writes it; tools/screenshots makes them PNG files).
 void SaveWindowPicture(HWND window, const std::wstring& path) {
     RECT rect = {};
     GetWindowRect(window, &rect);
@@ -461,10 +462,10 @@ TEST_F(PaletteTest, CtrlCCopiesTheCharacterAndCtrlShiftCItsCodePoint) {
 
 // The palette at 96 and 192 DPI in both languages: everything scaled, the
 // rows as tall as their large characters need; pictures taken for the help
-// pages when MARKSMITH_SCREENSHOTS names a folder.
+// pages when MARKSMITH_PALETTE_PICTURES names a folder.
 TEST_F(PaletteTest, LooksTheSameAtEveryDpiInBothLanguages) {
     wchar_t folder[MAX_PATH] = {};
-    const bool pictures = GetEnvironmentVariableW(L"MARKSMITH_SCREENSHOTS", folder, MAX_PATH) > 0;
+    const bool pictures = GetEnvironmentVariableW(L"MARKSMITH_PALETTE_PICTURES", folder, MAX_PATH) > 0;
     for (const char* language : {"en", "ru"}) {
         SCOPED_TRACE(language);
         StartIn(language, "[Recent]\r\nCharacters=2014 AB BB 2009 301 1F600\r\n");
