@@ -11,6 +11,7 @@
 #include "marksmith/PaletteForm.h"
 #include "marksmith/SettingsForm.h"
 #include "marksmith/Settings.h"
+#include "tests/win/GdiRecorder.h"
 #include "tests/win/OtherProgram.h"
 #include "tests/win/ProgramTest.h"
 #include "tests/win/Recorder.h"
@@ -840,6 +841,33 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(RecentCharacters.back(), char32_t{0x2190 + 1});
     ReplaceProfileWriter(g_writer);
     EXPECT_EQ(program.Drain().size(), 27u);
+}
+
+// Everything the palette holds goes with it: its window and controls, and
+// every GDI object it made to draw its rows, picked characters and notice,
+// at two DPIs (the names file's bytes and the search are its members).
+TEST_F(PaletteTest, EveryGdiObjectItMadeGoesWhenItCloses) {
+    StartIn("en", "[Recent]\r\nCharacters=2009 200D 301 1F600\r\n");
+    Recorder program(L"Program in use");
+    program.BringToFront();
+    testing::GdiRecorder gdi;
+    ASSERT_TRUE(gdi.Installed());
+    PressPaletteKeys();
+    ExpectInFront();
+    HWND window = Palette()->Handle();
+    Press(VK_RETURN, true);
+    Search(L"dash");
+    Press(VK_RETURN, true);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    EXPECT_FALSE(gdi.Created().empty());
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(PaletteGone());
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(gdi.Alive().empty()) << gdi.Alive().size() << " of " << gdi.Created().size() << " still there";
 }
 
 }  // namespace
