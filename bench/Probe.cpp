@@ -15,6 +15,13 @@
 //   bench_probe close CLASS      posts WM_CLOSE to the top-level windows of CLASS
 //   bench_probe hint             types control key (AltGr) + F1, which opens
 //                                or closes marksmith's keyboard hint
+//   bench_probe palette          types control key (AltGr) + F2, which opens
+//                                or closes marksmith's character palette
+//   bench_probe palette-focus ROUNDS
+//                                ROUNDS times: types AltGr + F2 and prints
+//                                "focus MILLISECONDS": until the palette's
+//                                search box has the keyboard focus; then
+//                                closes it with Esc and waits until it is gone
 //   bench_probe wait-gone CLASS  until no window of CLASS exists
 //
 // Shell_NotifyIcon cannot be asked from outside whether an icon exists,
@@ -145,9 +152,10 @@ BOOL CALLBACK CloseOfClass(HWND window, LPARAM className) {
 }
 
 // AltGr + F1 as the keyboard gives them: down and up, each with its scan code.
-void TypeHintKey() {
+// AltGr held, the key pressed and released, AltGr released.
+void TypeWithControlKey(WORD vk, WORD scan) {
     INPUT inputs[4] = {};
-    const WORD keys[4][2] = {{VK_RMENU, 0x38}, {VK_F1, 0x3B}, {VK_F1, 0x3B}, {VK_RMENU, 0x38}};
+    const WORD keys[4][2] = {{VK_RMENU, 0x38}, {vk, scan}, {vk, scan}, {VK_RMENU, 0x38}};
     for (int i = 0; i < 4; ++i) {
         inputs[i].type = INPUT_KEYBOARD;
         inputs[i].ki.wVk = keys[i][0];
@@ -155,6 +163,42 @@ void TypeHintKey() {
         inputs[i].ki.dwFlags = (keys[i][0] == VK_RMENU ? KEYEVENTF_EXTENDEDKEY : 0) | (i >= 2 ? KEYEVENTF_KEYUP : 0);
     }
     SendInput(4, inputs, sizeof(INPUT));
+}
+
+void TypeHintKey() { TypeWithControlKey(VK_F1, 0x3B); }
+
+// Whether the palette's search box (its first edit) has the keyboard focus.
+bool PaletteBoxHasFocus() {
+    const HWND palette = FindWindowW(L"MarksmithPalette", nullptr);
+    if (!palette || !IsWindowVisible(palette)) return false;
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(palette, nullptr), &info) && info.hwndFocus &&
+           info.hwndFocus == FindWindowExW(palette, nullptr, L"Edit", nullptr);
+}
+
+int PaletteFocus(int rounds) {
+    for (int round = 0; round < rounds; ++round) {
+        const LONGLONG began = Now();
+        TypeWithControlKey(VK_F2, 0x3C);
+        if (!WaitFor(PaletteBoxHasFocus)) {
+            std::puts("lost focus 1");
+            return 1;
+        }
+        std::printf("focus %.3f\n", Milliseconds(Now() - began));
+        std::fflush(stdout);
+        INPUT escape[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            escape[i].type = INPUT_KEYBOARD;
+            escape[i].ki.wVk = VK_ESCAPE;
+            escape[i].ki.wScan = 0x01;
+            escape[i].ki.dwFlags = i ? KEYEVENTF_KEYUP : 0;
+        }
+        SendInput(2, escape, sizeof(INPUT));
+        if (!WaitFor([] { return FindWindowW(L"MarksmithPalette", nullptr) == nullptr; })) return 1;
+        Sleep(200);
+    }
+    return 0;
 }
 
 // Moves the pointer onto the middle of a key of the hint's picture, as a
@@ -209,6 +253,11 @@ int wmain(int argc, wchar_t** argv) {
         TypeHintKey();
         return 0;
     }
+    if (command == L"palette") {
+        TypeWithControlKey(VK_F2, 0x3C);
+        return 0;
+    }
+    if (command == L"palette-focus" && argc > 2) return PaletteFocus(_wtoi(argv[2]));
     if (command == L"wait-gone" && argc > 2) {
         const wchar_t* className = argv[2];
         return WaitFor([&] { return FindWindowW(className, nullptr) == nullptr; }) ? 0 : 1;
@@ -220,7 +269,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     std::fputs(
         "usage: bench_probe start marksmith|minimal PATH ROUNDS\n"
-        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS | hint | wait-gone CLASS\n"
+        "       bench_probe wait-tray | wait-receptor | wait-window CLASS | close CLASS | hint | palette | wait-gone CLASS\n"
+        "       bench_probe palette-focus ROUNDS\n"
         "       bench_probe rest-on-key KEY\n",
         stderr);
     return 64;

@@ -24,7 +24,7 @@ RELEASE = ROOT / "build" / "windows" / "release" / "Marksmith"
 NATIVE_DECISION = ROOT / "build" / "bench-native" / "bench" / "hook_decision"
 
 SETTLE = 2.0  # seconds after a program is ready before its memory is read
-GOALS = {"marksmith.exe": 300, "crib.en.exe": 350, "keysnare.dll": 100,
+GOALS = {"marksmith.exe": 360, "crib.en.exe": 350, "keysnare.dll": 100,
          "unicode-names.bin": 500}  # KB of 1,024 bytes
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
@@ -240,13 +240,15 @@ def latency(table, rounds, bursts):
 
 def memory(table, rounds, keystrokes):
     """Resident memory after start; for the main program also after it has
-    opened and closed the keyboard hint, after the first 1,000 keystrokes and
-    after all of them, so that a one-time cost of the first characters shows
-    apart from growth (counted from after the hint)."""
+    opened and closed the keyboard hint and the character palette, after the
+    first 1,000 keystrokes and after all of them, so that a one-time cost of
+    the first characters shows apart from growth (counted from after the
+    palette)."""
     mib = 1 << 20
     main_start, main_typed, growth, later_growth, tray, crib, hint = [], [], [], [], [], [], []
     crib_tip = []  # the hint with a key's tip shown
     main_hinted = []  # after the keyboard hint was opened and closed from the main program
+    main_paletted = []  # after the character palette was opened and closed too
     typing_lost = 0  # bursts of 1,000 not all of which arrived
 
     def type_keys(count):
@@ -267,11 +269,19 @@ def memory(table, rounds, keystrokes):
         probe("wait-gone", "TfrmCrib")
         time.sleep(SETTLE)
         main_hinted.append(resident_bytes(process))
+        # The palette (control key + F2) opened and closed: its names and
+        # search go with it.
+        probe("palette")
+        probe("wait-window", "MarksmithPalette")
+        probe("palette")
+        probe("wait-gone", "MarksmithPalette")
+        time.sleep(SETTLE)
+        main_paletted.append(resident_bytes(process))
         type_keys(1000)
         after_first = resident_bytes(process)
         type_keys(keystrokes - 1000)
         main_typed.append(resident_bytes(process))
-        growth.append(main_typed[-1] - main_hinted[-1])
+        growth.append(main_typed[-1] - main_paletted[-1])
         later_growth.append(main_typed[-1] - after_first)
         stop_marksmith(process)
 
@@ -302,6 +312,8 @@ def memory(table, rounds, keystrokes):
     table.add("Memory: marksmith.exe after start (VmRSS)", main_start, "MiB", scale=mib,
               beside="minimal tray program", beside_values=tray)
     table.add("Memory: marksmith.exe after the hint was opened and closed", main_hinted, "MiB", scale=mib,
+              beside="minimal tray program", beside_values=tray)
+    table.add("Memory: marksmith.exe after the palette was opened and closed", main_paletted, "MiB", scale=mib,
               beside="minimal tray program", beside_values=tray)
     incomplete = f" ({typing_lost} bursts incomplete)" if typing_lost else ""
     table.add(f"Memory: marksmith.exe after {keystrokes:,} keystrokes{incomplete}", main_typed, "MiB", scale=mib,
@@ -378,6 +390,18 @@ def hook_decision(table, rounds):
     table.add("Hook decision per key event, under Wine", under_wine, "ns", digits=1)
 
 
+def palette_focus(table, rounds):
+    """Control key + F2 until the palette's search box has the keyboard: the
+    names file read, the search built, the window laid out and in front."""
+    note(f"palette: {rounds} openings")
+    process = start_marksmith()
+    time.sleep(SETTLE)
+    values, lost = samples_of(probe("palette-focus", rounds, timeout=60 + rounds * 30))
+    stop_marksmith(process)
+    table.add("Latency: AltGr + F2 → the palette's search box has the keyboard", values.get("focus", []), "ms",
+              lost=lost.get("focus", 0))
+
+
 def search_speed(table, rounds):
     """The palette's search under Wine: its constructor, and every keystroke of
     "em dash", "laquo", "u+2116", "тире" and "a" typed one character at a time."""
@@ -400,6 +424,7 @@ def main():
     parser.add_argument("--memory-rounds", type=int, default=3, help="memory rounds (3)")
     parser.add_argument("--search-rounds", type=int, default=20,
                         help="rounds of the search's queries, each typed key by key (20)")
+    parser.add_argument("--palette-rounds", type=int, default=20, help="openings of the palette (20)")
     parser.add_argument("--keystrokes", type=int, default=10000,
                         help="keystrokes before the second memory figure, at least 2,000 (10,000)")
     args = parser.parse_args()
@@ -416,6 +441,7 @@ def main():
     sizes(table)
     hook_decision(table, 5)
     search_speed(table, args.search_rounds)
+    palette_focus(table, args.palette_rounds)
     note(f"done in {time.monotonic() - began:.0f} s")
     print()
     print(f"Idle period {args.idle} s × {args.idle_rounds} rounds; latency {args.rounds} rounds and "

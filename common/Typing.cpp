@@ -51,7 +51,11 @@ void SendThroughInputStream(char32_t character) {
 
 void TypeCharacter(char32_t character, DeliverySetting setting) {
     if (character == 0) return;
-    HWND target = FindTargetWindow();
+    TypeCharacterInto(FindTargetWindow(), character, setting);
+}
+
+void TypeCharacterInto(HWND target, char32_t character, DeliverySetting setting) {
+    if (character == 0) return;
 
     // Windowless XAML hosts drop posted characters: they read the input stream.
     const DeliveryRoute route = ChooseRoute(setting, ClassOf(target ? target : GetForegroundWindow()));

@@ -20,4 +20,11 @@ HWND FindTargetWindow();
 // U+FFFF goes as its surrogate pair, whole. 0 types nothing.
 void TypeCharacter(char32_t character, DeliverySetting setting);
 
+// The same into the window given, whatever has the focus now (the palette
+// hands over the focus window it remembered): a posted character goes to that
+// window; one through the input stream goes where the focus is, so the caller
+// waits until the window has it. Null: the route is chosen by the window in
+// front, and only the input stream types.
+void TypeCharacterInto(HWND target, char32_t character, DeliverySetting setting);
+
 }  // namespace marksmith

@@ -12,14 +12,17 @@ DeliverySetting DeliveryFromSetting(std::int32_t stored) {
     }
 }
 
-bool IsInputStreamHost(std::string_view windowClass) {
+bool SameWindowClass(std::string_view one, std::string_view other) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-    for (std::string_view host : kInputStreamHosts) {
-        if (host.size() != windowClass.size()) continue;
-        bool same = true;
-        for (size_t i = 0; i < host.size() && same; ++i) same = lower(host[i]) == lower(windowClass[i]);
-        if (same) return true;
-    }
+    if (one.size() != other.size()) return false;
+    for (size_t i = 0; i < one.size(); ++i)
+        if (lower(one[i]) != lower(other[i])) return false;
+    return true;
+}
+
+bool IsInputStreamHost(std::string_view windowClass) {
+    for (std::string_view host : kInputStreamHosts)
+        if (SameWindowClass(host, windowClass)) return true;
     return false;
 }
 

@@ -29,6 +29,7 @@ inline constexpr std::string_view kInputStreamHosts[] = {
 };
 
 // Window classes match without regard to case, as Windows matches them.
+bool SameWindowClass(std::string_view one, std::string_view other);
 bool IsInputStreamHost(std::string_view windowClass);
 DeliveryRoute ChooseRoute(DeliverySetting setting, std::string_view targetClass);
 

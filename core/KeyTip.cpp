@@ -10,91 +10,19 @@ namespace marksmith {
 
 namespace {
 
-void Append(std::wstring& text, char32_t ch) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (ch >= 0x10000) {
-            const char32_t value = ch - 0x10000;
-            text += static_cast<wchar_t>(0xD800 + (value >> 10));
-            text += static_cast<wchar_t>(0xDC00 + (value & 0x3FF));
-            return;
-        }
-    }
-    text += static_cast<wchar_t>(ch);
-}
-
-// UTF-8 as our names hold it; a byte that begins no sequence of its kind
-// stands for U+FFFD.
-void AppendUtf8(std::wstring& text, std::string_view utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length > 0 && i + length <= utf8.size();
-        for (int k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            ch = ch << 6 | (next & 0x3F);
-        }
-        if (!whole || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-            Append(text, 0xFFFD);
-            ++i;
-            continue;
-        }
-        Append(text, ch);
-        i += length;
-    }
-}
-
-void AppendAscii(std::wstring& text, std::string_view ascii) { text.append(ascii.begin(), ascii.end()); }
-
-void AppendCodePoint(std::wstring& text, char32_t ch) {
-    text += L"U+";
-    const int digits = ch > 0xFFFFF ? 6 : ch > 0xFFFF ? 5 : 4;
-    for (int i = digits - 1; i >= 0; --i) text += L"0123456789ABCDEF"[(ch >> (4 * i)) & 0xF];
-}
-
-bool IsSpace(char32_t ch) {
-    return ch == 0x20 || ch == 0xA0 || (ch >= 0x2000 && ch <= 0x200A) || ch == 0x202F || ch == 0x205F ||
-           ch == 0x3000;
-}
-
-// Controls, format characters, fillers and selectors: nothing to see.
-bool ShowsNothing(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> ranges[] = {
-        {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
-        {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
-        {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
-        {0xFFF0, 0xFFFB}, {0x1BCA0, 0x1BCA3}, {0x1D173, 0x1D17A}, {0xE0000, 0xE0FFF},
-    };
-    return std::any_of(std::begin(ranges), std::end(ranges),
-                       [ch](auto range) { return ch >= range.first && ch <= range.second; });
-}
-
 void AppendShown(std::wstring& text, char32_t ch) {
-    if (IsSpace(ch)) {
+    if (IsSpaceCharacter(ch)) {
         text += L'[';
-        Append(text, ch);
+        AppendCharacter(text, ch);
         text += L']';
     } else if (ShowsNothing(ch)) {
         text += L"[]";
     } else if (DrawsAsMark(ch)) {
-        Append(text, 0x25CC);  // the dotted circle a mark is shown on
-        Append(text, ch);
+        AppendCharacter(text, 0x25CC);  // the dotted circle a mark is shown on
+        AppendCharacter(text, ch);
     } else {
-        Append(text, ch);
+        AppendCharacter(text, ch);
     }
-}
-
-// "AltGr+Shift+-", the key named as printed on it; nothing for a control key
-// that is none of the five.
-void AppendWayToType(std::wstring& text, char key, bool shift, const char* controlKey, const texts::HintTable& hint) {
-    AppendAscii(text, controlKey);
-    text += L'+';
-    if (shift) text += L"Shift+";
-    if (key == ' ')
-        text += hint.SpaceBar;
-    else
-        text += static_cast<wchar_t>(key);
 }
 
 }  // namespace
@@ -134,19 +62,19 @@ std::wstring KeyTipText(const KeyCharacters& shown, const KeyTipContext& context
         AppendShown(text, line.Character);
         if (const std::string name = CharacterNameFor(line.Character, context.Interface, unicodeNames); !name.empty()) {
             text += L"  ";
-            AppendUtf8(text, name);
+            text += WidenUtf8(name);
         }
         text += L"  ";
-        AppendCodePoint(text, line.Character);
+        text += CodePointText(line.Character);
         // The keyboard layout's own characters are typed with its AltGr.
         if (line.Kept) {
             text += L"  ";
-            AppendWayToType(text, shown.Key, line.Shift, kControlKeys[0].Name, hint);
+            text += WayToType(kControlKeys[0].Name, line.Shift, PrintedKeyName(shown.Key, context.Interface));
             text += L"  ";
             text += hint.FromKeyboardLayout;
         } else if (controlIndex) {
             text += L"  ";
-            AppendWayToType(text, shown.Key, line.Shift, kControlKeys[*controlIndex].Name, hint);
+            text += WayToType(kControlKeys[*controlIndex].Name, line.Shift, PrintedKeyName(shown.Key, context.Interface));
         }
     }
     if (!text.empty() && context.HigherRightsInFront) {

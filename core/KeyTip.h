@@ -9,6 +9,7 @@
 // Platform-free; the hint window only shows the text.
 #pragma once
 
+#include "CharacterText.h"
 #include "KeyboardPicture.h"
 #include "Language.h"
 

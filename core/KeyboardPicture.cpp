@@ -60,14 +60,6 @@ KeyCharacters CharactersOf(const KeyboardContent& content, char key) {
     return {key, 0, 0};
 }
 
-bool DrawsAsMark(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> blocks[] = {
-        {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
-    for (auto [first, last] : blocks)
-        if (ch >= first && ch <= last) return true;
-    return false;
-}
-
 std::vector<PictureKey> PictureKeys() { return PictureKeys(DefaultKeyboardContent()); }
 
 std::vector<PictureKey> PictureKeys(const KeyboardContent& content) {

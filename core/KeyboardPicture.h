@@ -3,6 +3,8 @@
 // keys are derived from the character tables, so picture and tables agree.
 #pragma once
 
+#include "CharacterText.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,8 +76,7 @@ KeyboardContent DefaultKeyboardContent();
 KeyCharacters CharactersOf(const KeyboardContent& content, char key);
 
 // A scalar value drawn as a bare combining mark (green, centred in its
-// corner): the blocks of combining diacritical marks.
-bool DrawsAsMark(char32_t ch);
+// corner): DrawsAsMark, core/CharacterText.h.
 
 // Every key of the picture, row by row, left to right. A key that shows a
 // character has the character look.

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Language.h"
 
@@ -32,6 +34,10 @@ inline constexpr SettingKey kDelivery{"Options", "Delivery", 0};
 // The interface's language as text, "en" or "ru" (core/Language.h); read at
 // start by both programs, never written. The default stands for "follow Windows".
 inline constexpr SettingKey kLanguage{"Options", "Language", 0};
+// The characters the palette picked lately, newest first, as hexadecimal code
+// points a space apart ("2014 AB BB"); written by the main program alone,
+// only when the list changes. The default is unused: the value is no integer.
+inline constexpr SettingKey kRecentCharacters{"Recent", "Characters", 0};
 inline constexpr SettingKey kAlphaBlendValue{"Keyboard", "AlphaBlendValue", 255};
 inline constexpr SettingKey kTop{"Keyboard", "Top", 200};
 inline constexpr SettingKey kLeft{"Keyboard", "Left", 200};
@@ -92,6 +98,17 @@ struct WindowSettings {
 };
 
 WindowSettings LoadWindowSettings(IniStore& store);
+
+// The recent characters as kRecentCharacters stores them (core/RecentSetting.cpp), read as untrusted
+// input: words of one to six hexadecimal digits, a space or a comma apart;
+// a word that is no such number, or a number the list may not hold (no
+// Unicode scalar value, a control character, a noncharacter), or one seen
+// before, is passed over; the first 24 count. Anything else in the text is
+// no word.
+std::vector<char32_t> ParseRecentCharacters(std::string_view text);
+std::string FormatRecentCharacters(std::span<const char32_t> recent);
+std::vector<char32_t> LoadRecentCharacters(IniStore& store);
+bool SaveRecentCharacters(IniStore& store, std::span<const char32_t> recent);
 
 // The interface's language for this user: kLanguage, else the display language.
 Language ReadLanguage(IniStore& store, std::uint16_t displayLanguage);

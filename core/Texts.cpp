@@ -1,5 +1,7 @@
 #include "Texts.h"
 
+#include <utility>
+
 namespace marksmith::texts {
 
 namespace {
@@ -65,6 +67,32 @@ constexpr Table kEnglish{
     .KeepLayoutAltGr = kKeepLayoutAltGr,
     .SettingsNotSaved = L"Settings cannot be saved in %1. Changes last until Marksmith ends.",
     .LayoutFileNotCreated = L"%1 cannot be created: %2",
+    .FindCharacter = L"Find a Character  \u201C%1+F2\u201D",
+    .PaletteCaption = L"Find a Character - Marksmith",
+    .SearchLabel = L"Name, code point or character:",
+    .PickedLabel = L"Picked:",
+    .PickedNote = L"Shift+Enter picks several characters; Enter types them.",
+    .ClickToSearch = L"Click here to search",
+    .RecentThenLayout = L"Picked lately, then the layout\u2019s characters",
+    .NoMatches = L"No matches",
+    .OneMatch = L"1 match",
+    .Matches = L"%1 matches",
+    .MatchesShown = L"%1 matches, the first %2 shown",
+    .NamesFileMissing =
+        L"unicode-names.bin is missing or damaged: only the layout\u2019s names and code points are found.",
+    .NotTyped = L"Nothing was typed: the program you were typing in did not take the keyboard back in time.",
+    .KeyGrave = L"grave accent",
+    .KeyMinus = L"minus",
+    .KeyEquals = L"equals",
+    .KeyLeftBracket = L"left bracket",
+    .KeyRightBracket = L"right bracket",
+    .KeyBackslash = L"backslash",
+    .KeySemicolon = L"semicolon",
+    .KeyApostrophe = L"apostrophe",
+    .KeyComma = L"comma",
+    .KeyPeriod = L"period",
+    .KeySlash = L"slash",
+    .KeySpace = L"space",
 };
 
 constexpr Table kRussian{
@@ -138,6 +166,32 @@ constexpr Table kRussian{
     .KeepLayoutAltGr = L"Оставить символы AltGr моей раскладки",
     .SettingsNotSaved = L"Настройки не сохраняются в папке %1. Изменения действуют до выхода из Marksmith.",
     .LayoutFileNotCreated = L"Не удаётся создать файл %1: %2",
+    .FindCharacter = L"Найти символ  \u201C%1+F2\u201D",
+    .PaletteCaption = L"Найти символ - Marksmith",
+    .SearchLabel = L"Название, код или сам символ:",
+    .PickedLabel = L"Выбрано:",
+    .PickedNote = L"Shift+Enter выбирает несколько символов; Enter печатает их.",
+    .ClickToSearch = L"Щёлкните здесь, чтобы искать",
+    .RecentThenLayout = L"Недавно выбранные, затем символы раскладки",
+    .NoMatches = L"Ничего не найдено",
+    .OneMatch = L"Найден 1 символ",
+    .Matches = L"Найдено: %1",
+    .MatchesShown = L"Найдено: %1, показаны первые %2",
+    .NamesFileMissing =
+        L"Файл unicode-names.bin отсутствует или повреждён: ищутся только названия символов раскладки и коды.",
+    .NotTyped = L"Ничего не напечатано: программа, в которой вы печатали, не получила клавиатуру вовремя.",
+    .KeyGrave = L"обратный апостроф",
+    .KeyMinus = L"минус",
+    .KeyEquals = L"равно",
+    .KeyLeftBracket = L"левая квадратная скобка",
+    .KeyRightBracket = L"правая квадратная скобка",
+    .KeyBackslash = L"обратная косая черта",
+    .KeySemicolon = L"точка с запятой",
+    .KeyApostrophe = L"апостроф",
+    .KeyComma = L"запятая",
+    .KeyPeriod = L"точка",
+    .KeySlash = L"косая черта",
+    .KeySpace = L"пробел",
 };
 
 // The pattern with %1 to %4 replaced; any other character as it is.
@@ -188,6 +242,32 @@ std::wstring EnableCaptionFromOptions(Language language, std::uint16_t hotKeyLet
 
 std::wstring KeyboardHintCaption(Language language, const std::wstring& controlKeyName) {
     return Fill(TextsFor(language).KeyboardHint, controlKeyName);
+}
+
+std::wstring FindCharacterCaption(Language language, const std::wstring& controlKeyName) {
+    return Fill(TextsFor(language).FindCharacter, controlKeyName);
+}
+
+std::wstring MatchCountText(Language language, std::size_t total, std::size_t shown) {
+    const Table& text = TextsFor(language);
+    const auto count = static_cast<long long>(total);
+    if (total == 0) return text.NoMatches;
+    if (shown < total) return Fill(text.MatchesShown, Number(count), Number(static_cast<long long>(shown)));
+    if (total == 1) return text.OneMatch;
+    return Fill(text.Matches, Number(count));
+}
+
+std::wstring KeyInWords(char key, Language language) {
+    const Table& text = TextsFor(language);
+    const std::pair<char, const wchar_t* Table::*> words[] = {
+        {'`', &Table::KeyGrave},        {'-', &Table::KeyMinus},      {'=', &Table::KeyEquals},
+        {'[', &Table::KeyLeftBracket},  {']', &Table::KeyRightBracket}, {'\\', &Table::KeyBackslash},
+        {';', &Table::KeySemicolon},    {'\'', &Table::KeyApostrophe}, {',', &Table::KeyComma},
+        {'.', &Table::KeyPeriod},       {'/', &Table::KeySlash},      {' ', &Table::KeySpace},
+    };
+    for (const auto& [named, word] : words)
+        if (named == key) return text.*word;
+    return std::wstring(1, static_cast<wchar_t>(key));
 }
 
 std::wstring HotKeyTakenWarning(Language language, std::uint16_t hotKeyLetter) {

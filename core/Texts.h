@@ -137,6 +137,38 @@ struct Table {
     // folder) and Edit Layout's box (%1: the file, %2: why, as Windows says).
     const wchar_t* SettingsNotSaved;
     const wchar_t* LayoutFileNotCreated;
+    // The character palette: the tray menu's command (%1: the control key's
+    // name), the window's title, the search box's label, the picked row's
+    // label and the note it shows while empty, the note for a palette shown
+    // without the keyboard, the status line's words (%1: how many, %2: how
+    // many shown), the names file's absence, and the balloon when the
+    // program in use did not take the keyboard back.
+    const wchar_t* FindCharacter;
+    const wchar_t* PaletteCaption;
+    const wchar_t* SearchLabel;
+    const wchar_t* PickedLabel;
+    const wchar_t* PickedNote;
+    const wchar_t* ClickToSearch;
+    const wchar_t* RecentThenLayout;
+    const wchar_t* NoMatches;
+    const wchar_t* OneMatch;
+    const wchar_t* Matches;
+    const wchar_t* MatchesShown;
+    const wchar_t* NamesFileMissing;
+    const wchar_t* NotTyped;
+    // The keys a screen reader would not say well as printed, in words.
+    const wchar_t* KeyGrave;
+    const wchar_t* KeyMinus;
+    const wchar_t* KeyEquals;
+    const wchar_t* KeyLeftBracket;
+    const wchar_t* KeyRightBracket;
+    const wchar_t* KeyBackslash;
+    const wchar_t* KeySemicolon;
+    const wchar_t* KeyApostrophe;
+    const wchar_t* KeyComma;
+    const wchar_t* KeyPeriod;
+    const wchar_t* KeySlash;
+    const wchar_t* KeySpace;
 };
 
 // Every member of Table, so a check can visit each text of a language.
@@ -192,6 +224,31 @@ inline constexpr const wchar_t* Table::*kEveryText[] = {
     &Table::KeepLayoutAltGr,
     &Table::SettingsNotSaved,
     &Table::LayoutFileNotCreated,
+    &Table::FindCharacter,
+    &Table::PaletteCaption,
+    &Table::SearchLabel,
+    &Table::PickedLabel,
+    &Table::PickedNote,
+    &Table::ClickToSearch,
+    &Table::RecentThenLayout,
+    &Table::NoMatches,
+    &Table::OneMatch,
+    &Table::Matches,
+    &Table::MatchesShown,
+    &Table::NamesFileMissing,
+    &Table::NotTyped,
+    &Table::KeyGrave,
+    &Table::KeyMinus,
+    &Table::KeyEquals,
+    &Table::KeyLeftBracket,
+    &Table::KeyRightBracket,
+    &Table::KeyBackslash,
+    &Table::KeySemicolon,
+    &Table::KeyApostrophe,
+    &Table::KeyComma,
+    &Table::KeyPeriod,
+    &Table::KeySlash,
+    &Table::KeySpace,
 };
 static_assert(sizeof(Table) == std::size(kEveryText) * sizeof(const wchar_t*),
               "a text missing from kEveryText");
@@ -235,6 +292,14 @@ std::wstring EnableCaptionAtStart(Language language, std::uint16_t hotKeyLetter,
 std::wstring EnableCaptionFromOptions(Language language, std::uint16_t hotKeyLetter, bool ctrl = false);
 // "Keyboard Hint  “AltGr+F1”" for a control key's name.
 std::wstring KeyboardHintCaption(Language language, const std::wstring& controlKeyName);
+// "Find a Character  “AltGr+F2”" for a control key's name.
+std::wstring FindCharacterCaption(Language language, const std::wstring& controlKeyName);
+// The palette's count of matches: "No matches", "1 match", "37 matches",
+// "1,204 matches, the first 200 shown".
+std::wstring MatchCountText(Language language, std::size_t total, std::size_t shown);
+// A key of the keyboard as a screen reader should say it: a letter or a digit
+// as printed, any other key in words ("minus", "space").
+std::wstring KeyInWords(char key, Language language);
 // The warning shown when neither Win nor Ctrl+Win plus the letter can be registered.
 std::wstring HotKeyTakenWarning(Language language, std::uint16_t hotKeyLetter);
 // "Win+Z is used by Windows. Marksmith uses Ctrl+Win+Z instead."

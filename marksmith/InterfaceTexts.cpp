@@ -21,9 +21,12 @@ void ApplyInterfaceTexts() {
     frmMain->actActivate.Caption =
         texts::EnableCaptionAtStart(InterfaceLanguage, Settings.HotKeyLetter, frmMain->EnableHotKey.Ctrl);
     // A control key outside the five leaves the caption as it was.
-    if (auto index = ControlKeyIndex(Settings.MainKey))
+    if (auto index = ControlKeyIndex(Settings.MainKey)) {
         frmMain->actShowKbd.Caption =
             texts::KeyboardHintCaption(InterfaceLanguage, tk::Widen(kControlKeys[*index].Name));
+        frmMain->actFindCharacter.Caption =
+            texts::FindCharacterCaption(InterfaceLanguage, tk::Widen(kControlKeys[*index].Name));
+    }
     frmMain->actHomePage.Caption = text.HomePage;
     frmMain->actFindUpdates.Caption = text.CheckForUpdates;
     frmMain->actHelp.Caption = text.Help;

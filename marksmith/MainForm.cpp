@@ -2,6 +2,7 @@
 
 #include "AboutForm.h"
 #include "CharMap.h"
+#include "PaletteForm.h"
 #include "Settings.h"
 #include "SettingsForm.h"
 #include "TrayPictures.h"
@@ -36,6 +37,8 @@ namespace {
 constexpr WPARAM kCloseRequest = 666;
 // The layout file's thread posts its readings by this message.
 constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
+// The palette is done (wParam: its number).
+constexpr UINT kPaletteDoneMessage = WM_APP + 0x181;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
@@ -70,8 +73,9 @@ TfrmMain::TfrmMain() {
     actShowKbd.OnExecute = [this] { actShowKbdExecute(); };
     actHelp.OnExecute = [this] { actHelpExecute(); };
     actFindUpdates.OnExecute = [this] { actFindUpdatesExecute(); };
+    actFindCharacter.OnExecute = [this] { actFindCharacterExecute(); };
     PopupMenuTray.Items = {
-        {L"pmPause", &actActivate}, {L"pmShowKbd", &actShowKbd}, {L"N1", nullptr},
+        {L"pmPause", &actActivate}, {L"pmShowKbd", &actShowKbd}, {L"pmFindCharacter", &actFindCharacter}, {L"N1", nullptr},
         {L"pmSettings", &actSettings}, {L"N2", nullptr}, {L"pmHomePage", &actHomePage},
         {L"pmFindUpdates", &actFindUpdates}, {L"N4", nullptr}, {L"actHelp1", &actHelp},
         {L"pmAbout", &actAbout}, {L"N3", nullptr}, {L"pmExit", &actExit},
@@ -138,7 +142,12 @@ void TfrmMain::TntFormCreate() {
     WatchLayoutFile();
     SetActivated(Settings.Activated);
     RegisterEnableHotKey();
-    foregroundWatch_.emplace([this](HWND) { ForegroundChanged(); });
+    programInUse_ = ForegroundHandBack(0);
+    FollowProgramInUse(GetForegroundWindow());
+    foregroundWatch_.emplace([this](HWND window) {
+        FollowProgramInUse(window);
+        ForegroundChanged();
+    });
     ForegroundChanged();  // a program of higher rights may be in front already
     if (Settings.Starts == 0) {
         // Said here only: a balloon replaces the one before it.
@@ -158,6 +167,7 @@ void TfrmMain::TntFormCreate() {
 
 void TfrmMain::TntFormDestroy() {
     foregroundWatch_.reset();
+    palette_.reset();
     layoutWatcher_.Stop();
     KillTimer(Handle(), kStartBalloonTimer);
     RunKeyboardHint(false);
@@ -534,6 +544,49 @@ void TfrmMain::actAboutExecute() {
 
 void TfrmMain::actExitExecute() { Close(); }
 
+void TfrmMain::OnPaletteKey() {
+    // Open, the same keys close it and give the foreground back.
+    if (palette_ && palette_->IsOpen()) {
+        palette_->CloseAndHandBack();
+        return;
+    }
+    const HWND front = GetForegroundWindow();
+    OpenPalette(MayBeProgramInUse(front) ? front : reinterpret_cast<HWND>(programInUse_.Target()));
+}
+
+void TfrmMain::actFindCharacterExecute() {
+    if (palette_ && palette_->IsOpen()) {
+        SetForegroundWindow(palette_->Handle());
+        return;
+    }
+    OpenPalette(reinterpret_cast<HWND>(programInUse_.Target()));
+}
+
+void TfrmMain::OpenPalette(HWND window) {
+    // One still waiting to type is dropped with what it would have typed.
+    palette_.reset();
+    ++paletteSerial_;
+    const bool known = MayBeProgramInUse(window);
+    palette_ = std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? programFocus_ : nullptr));
+    palette_->Open();
+}
+
+void TfrmMain::PaletteDone(TfrmPalette* palette) {
+    if (palette && palette == palette_.get()) PostMessageW(Handle(), kPaletteDoneMessage, paletteSerial_, 0);
+}
+
+void TfrmMain::FollowProgramInUse(HWND window) {
+    const bool program = MayBeProgramInUse(window);
+    programInUse_.ForegroundChanged(reinterpret_cast<std::uintptr_t>(window), !program);
+    if (program) {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus)
+            programFocus_ = info.hwndFocus;
+    }
+    if (palette_) palette_->ForegroundMoved(window);
+}
+
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_HOOKKEY:
@@ -541,6 +594,9 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
+        case kPaletteDoneMessage:
+            if (wParam == paletteSerial_) palette_.reset();
+            return 0;
         case kLayoutReadMessage:
             if (auto reading = layoutWatcher_.Take(wParam, lParam)) TakeLayoutReading(std::move(reading));
             return 0;

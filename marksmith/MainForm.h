@@ -8,6 +8,7 @@
 #include "LayoutFile.h"
 #include "LayoutWatch.h"
 #include "common/ForegroundWatch.h"
+#include "core/HintWindow.h"
 #include "core/LayoutAltGr.h"
 #include "toolkit/Action.h"
 #include "toolkit/Form.h"
@@ -53,6 +54,8 @@ struct KeyboardLayoutFunctions {
     LayoutAltGr (*Probe)(HKL layout);
 };
 extern KeyboardLayoutFunctions KeyboardLayoutCalls;
+
+class TfrmPalette;
 
 class TfrmMain : public tk::Form {
 public:
@@ -139,9 +142,20 @@ public:
     void actHelpExecute();
     void actAboutExecute();
     void actExitExecute();
+    // Opens the character palette for the program the user worked in last
+    // (gives it the foreground when it is open).
+    void actFindCharacterExecute();
 
-    // The action list, in its order.
+    // The palette open, or typing or closed and not yet destroyed; null: none.
+    TfrmPalette* Palette() const { return palette_.get(); }
+    // The palette is done (typed, closed, left): it goes in the loop's own time.
+    void PaletteDone(TfrmPalette* palette);
+    // The last window in front that was neither ours nor the taskbar's.
+    HWND ProgramUsedLast() const { return reinterpret_cast<HWND>(programInUse_.Target()); }
+
+    // The action list, in its order, the palette's command last.
     tk::Action actExit, actAbout, actSettings, actActivate, actHomePage, actShowKbd, actHelp, actFindUpdates;
+    tk::Action actFindCharacter;
     tk::PopupMenu PopupMenuTray;
     tk::ImageList ImageListIcons{16, 16};  // made anew at the small-icon size
     tk::TrayIcon TrayIcon;
@@ -152,9 +166,9 @@ public:
     bool LibraryBound() const { return HookOn && HookOff && TurnOff && GetMainKey; }
 
 protected:
-    // Control key + F2, reported on its press: opens the search palette, or
-    // closes it when it is open. Nothing yet: the palette comes with its window.
-    virtual void OnPaletteKey() {}
+    // Control key + F2, reported on its press: opens the character palette
+    // for the program in front, or closes the open one.
+    virtual void OnPaletteKey();
 
     LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -175,6 +189,10 @@ private:
     // Hands a layout probed here to the library, whose hook then need not.
     void OfferToLibrary(HKL layout, const LayoutAltGr& altGr) const;
     void RegisterSessionNotifications();
+    // The palette for the program whose window this is (none: no program known).
+    void OpenPalette(HWND window);
+    // A window came in front: the program the palette would type into.
+    void FollowProgramInUse(HWND window);
 
     tk::UniqueHandle ReceptorHandle;
     tk::UniqueModule HookDllHandle;
@@ -222,6 +240,15 @@ private:
     HWND rightsWindow_ = nullptr;
     DWORD rightsProcess_ = 0;
     bool higherRightsInFront_ = false;
+    // The palette, and the number of the one opened last (a palette's end,
+    // posted, may arrive after the next one opened).
+    std::unique_ptr<TfrmPalette> palette_;
+    unsigned paletteSerial_ = 0;
+    // The last window in front that was neither ours nor the taskbar's: the
+    // program the palette types into when opened from the tray menu.
+    ForegroundHandBack programInUse_{0};
+    // Its focus window when it was last in front.
+    HWND programFocus_ = nullptr;
 };
 
 extern TfrmMain* frmMain;

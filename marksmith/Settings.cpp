@@ -8,6 +8,7 @@ std::wstring ExeFolder;
 std::wstring SettingsFolder;
 MainSettings Settings;
 Language InterfaceLanguage = Language::English;
+std::vector<char32_t> RecentCharacters;
 std::function<void()> OnSettingsNotSaved;
 
 namespace {
@@ -18,15 +19,26 @@ bool g_toldNotSaved = false;
 
 void LoadSettings() {
     g_toldNotSaved = false;
+    RecentCharacters.clear();
     try {
         ProfileIniStore store(SettingsFilePath(SettingsFolder));
         LoadMainSettings(store, Settings);
+        RecentCharacters = LoadRecentCharacters(store);
         InterfaceLanguage = ReadInterfaceLanguage(SettingsFolder);
     } catch (...) {
         SaveSettings();
     }
     // After a failed read MainKey may still hold its initial zero.
     Settings.MainKey = ControlKeyFromSetting(Settings.MainKey);
+}
+
+bool SaveRecentList() {
+    try {
+        ProfileIniStore store(SettingsFilePath(SettingsFolder));
+        return SaveRecentCharacters(store, RecentCharacters);
+    } catch (...) {
+        return false;
+    }
 }
 
 bool SaveSettings() {

@@ -111,8 +111,10 @@ void TfrmSettings::rgMainKeyClick() {
     // Only AltGr is a layout's AltGr: the picture shows the keys kept for the control key in force.
     chkKeepLayoutAltGr.SetEnabled(Settings.MainKey == kVkRMenu);
     frmMain->ApplyKeepLayoutAltGr();
-    if (known && index < static_cast<int>(rgMainKey.Items().size()))
+    if (known && index < static_cast<int>(rgMainKey.Items().size())) {
         frmMain->actShowKbd.Caption = texts::KeyboardHintCaption(InterfaceLanguage, rgMainKey.Items()[index]);
+        frmMain->actFindCharacter.Caption = texts::FindCharacterCaption(InterfaceLanguage, rgMainKey.Items()[index]);
+    }
 }
 
 void TfrmSettings::editHotKeyKeyDown(WORD& key) {

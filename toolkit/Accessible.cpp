@@ -551,4 +551,53 @@ void EnableAccessibility() {
 
 void SetLinkActionName(std::wstring name) { g_linkAction = std::move(name); }
 
+bool AccessibleCaret(HWND window, RECT& caret) {
+    if (!window || !EnterComApartment()) return false;
+    IAccessible* object = nullptr;
+    using Function = HRESULT(WINAPI*)(HWND, DWORD, REFIID, void**);
+    auto function = ProcAddress<Function>(Oleacc(), "AccessibleObjectFromWindow");
+    if (!function || FAILED(function(window, static_cast<DWORD>(OBJID_CARET), kIAccessible,
+                                     reinterpret_cast<void**>(&object))) || !object)
+        return false;
+    long left = 0, top = 0, width = 0, height = 0;
+    const HRESULT result = object->accLocation(&left, &top, &width, &height, SelfId());
+    object->Release();
+    // No caret shown: a rectangle of nothing.
+    if (result != S_OK || height <= 0 || width < 0) return false;
+    caret = {left, top, left + width, top + height};
+    return true;
+}
+
+namespace {
+
+// UI Automation's words, as its header numbers them.
+constexpr int kNotificationKindOther = 4;
+constexpr int kNotificationProcessingMostRecent = 3;
+
+}  // namespace
+
+ScreenReaderNotice::ScreenReaderNotice() : library_(LoadSystemLibrary(L"uiautomationcore.dll")) {}
+
+void ScreenReaderNotice::Say(HWND window, const std::wstring& text) {
+    using Listening = BOOL(WINAPI*)();
+    using HostProvider = HRESULT(WINAPI*)(HWND, IUnknown**);
+    using Raise = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR);
+    auto listening = ProcAddress<Listening>(library_.Get(), "UiaClientsAreListening");
+    auto hostProvider = ProcAddress<HostProvider>(library_.Get(), "UiaHostProviderFromHwnd");
+    auto raise = ProcAddress<Raise>(library_.Get(), "UiaRaiseNotificationEvent");
+    if (!listening || !hostProvider || !raise || !listening() || text.empty()) return;
+    IUnknown* provider = nullptr;
+    if (FAILED(hostProvider(window, &provider)) || !provider) return;
+    BSTR said = nullptr, activity = nullptr;
+    if (Text(text, &said) == S_OK && Text(L"MarksmithNotice", &activity) == S_OK)
+        raise(provider, kNotificationKindOther, kNotificationProcessingMostRecent, said, activity);
+    using Free = void(WINAPI*)(BSTR);
+    static const auto free = ProcAddress<Free>(LoadSystemLibrary(L"oleaut32.dll").Release(), "SysFreeString");
+    if (free) {
+        free(said);
+        free(activity);
+    }
+    provider->Release();
+}
+
 }  // namespace tk

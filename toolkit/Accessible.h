@@ -11,6 +11,9 @@
 
 #include "Com.h"
 #include "Graphic.h"
+#include "Handle.h"
+
+#include <string>
 
 #include <oleacc.h>
 
@@ -91,5 +94,30 @@ void EnableAccessibility();
 
 // The name of a link's default action ("Jump" until set).
 void SetLinkActionName(std::wstring name);
+
+// The caret of another program's window as its accessible caret object
+// (OBJID_CARET) places it, on screen: what Chromium, Electron and XAML
+// programs give where GetGUIThreadInfo knows no caret. Asked on the calling
+// thread, which enters COM; false when the window gives none. The program may
+// take its time: call it where waiting does no harm.
+bool AccessibleCaret(HWND window, RECT& caret);
+
+// Tells screen readers of a change they hear of in no other way (a new count
+// of matches, the row chosen while the focus stays in a box), through UI
+// Automation's notification event. uiautomationcore is held while the object
+// lives, where Windows has the function (Windows 10 1709 and later);
+// elsewhere, and while no screen reader listens, nothing is said.
+class ScreenReaderNotice {
+public:
+    ScreenReaderNotice();
+    ScreenReaderNotice(const ScreenReaderNotice&) = delete;
+    ScreenReaderNotice& operator=(const ScreenReaderNotice&) = delete;
+
+    // The newest text replaces one not yet said.
+    void Say(HWND window, const std::wstring& text);
+
+private:
+    UniqueModule library_;
+};
 
 }  // namespace tk

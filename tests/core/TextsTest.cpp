@@ -3,6 +3,7 @@
 #include "core/CommandLine.h"
 #include "core/ControlKeys.h"
 #include "core/KeyboardPicture.h"
+#include "core/Palette.h"
 #include "core/Texts.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,7 @@ int PlaceholdersOf(const wchar_t* texts::Table::*text) {
         {&Table::LinesSkipped, 1},   {&Table::LayoutTooLarge, 2},    {&Table::LayoutNotUtf8, 2},
         {&Table::LayoutUnreadable, 1},
         {&Table::SettingsNotSaved, 1},    {&Table::LayoutFileNotCreated, 2},
+        {&Table::FindCharacter, 1},  {&Table::Matches, 1},           {&Table::MatchesShown, 2},
     };
     for (const auto& [member, count] : patterns)
         if (member == text) return count;
@@ -100,6 +102,8 @@ TEST(Texts, EnglishFormsAreTheLiteralTextsAndRussianOnesAreTheirOwn) {
          L"putting it back did not help. Double-click the icon to try again."},
         {&texts::Table::HookLostTip,
          L"Marksmith: typing through the control key may have stopped. Double-click to try again."},
+        {&texts::Table::FindCharacter, L"Find a Character  \u201C%1+F2\u201D"},
+        {&texts::Table::ClickToSearch, L"Click here to search"},
     };
     for (const auto& [text, literal] : literals) EXPECT_EQ(std::wstring(english.*text), literal);
     EXPECT_EQ(std::u32string(texts::HintTextsFor(Language::English).SpaceLegend),
@@ -170,6 +174,72 @@ TEST(Texts, KeyboardHintCaptionNamesEachControlKey) {
                   caption);
     }
     for (std::uint8_t other : {0, 18, 164, 255}) EXPECT_FALSE(ControlKeyIndex(other).has_value()) << other;
+}
+
+// The palette's command names the control key in force as the hint's does,
+// in each language's own words.
+TEST(Texts, FindCharacterCaptionNamesEachControlKeyInEachLanguage) {
+    struct Case {
+        Language Interface;
+        std::uint8_t Vk;
+        const wchar_t* Caption;
+    };
+    constexpr Case cases[] = {
+        {Language::English, 165, L"Find a Character  \u201CAltGr+F2\u201D"},
+        {Language::English, 162, L"Find a Character  \u201CLeft Ctrl+F2\u201D"},
+        {Language::English, 92, L"Find a Character  \u201CRight Win+F2\u201D"},
+        {Language::Russian, 165, L"Найти символ  \u201CAltGr+F2\u201D"},
+        {Language::Russian, 163, L"Найти символ  \u201CRight Ctrl+F2\u201D"},
+        {Language::Russian, 91, L"Найти символ  \u201CLeft Win+F2\u201D"},
+    };
+    for (const Case& c : cases) {
+        const std::string name = kControlKeys[ControlKeyIndex(c.Vk).value()].Name;
+        EXPECT_EQ(texts::FindCharacterCaption(c.Interface, std::wstring(name.begin(), name.end())), c.Caption);
+    }
+}
+
+TEST(Texts, TheCountOfMatchesSaysNoneOneManyAndHowManyAreShown) {
+    struct Case {
+        Language Interface;
+        std::size_t Total, Shown;
+        const wchar_t* Text;
+    };
+    constexpr Case cases[] = {
+        {Language::English, 0, 0, L"No matches"},
+        {Language::English, 1, 1, L"1 match"},
+        {Language::English, 37, 37, L"37 matches"},
+        {Language::English, 1204, 200, L"1204 matches, the first 200 shown"},
+        {Language::English, 2, 1, L"2 matches, the first 1 shown"},
+        {Language::Russian, 0, 0, L"Ничего не найдено"},
+        {Language::Russian, 1, 1, L"Найден 1 символ"},
+        {Language::Russian, 21, 21, L"Найдено: 21"},
+        {Language::Russian, 1204, 200, L"Найдено: 1204, показаны первые 200"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(texts::MatchCountText(c.Interface, c.Total, c.Shown), c.Text);
+}
+
+// A screen reader says "minus" where the key shows "-": every key of the
+// keyboard that is neither a letter nor a digit has words in each language.
+TEST(Texts, KeysWithoutALetterOrDigitAreNamedInWordsInEachLanguage) {
+    EXPECT_EQ(texts::KeyInWords('-', Language::English), L"minus");
+    EXPECT_EQ(texts::KeyInWords(' ', Language::English), L"space");
+    EXPECT_EQ(texts::KeyInWords('\\', Language::English), L"backslash");
+    EXPECT_EQ(texts::KeyInWords('-', Language::Russian), L"минус");
+    EXPECT_EQ(texts::KeyInWords('.', Language::Russian), L"точка");
+    EXPECT_EQ(texts::KeyInWords('Q', Language::Russian), L"Q");
+    EXPECT_EQ(texts::KeyInWords('7', Language::English), L"7");
+    for (const char key : std::string_view(kKeyboardOrder)) {
+        const bool printed = (key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9');
+        const std::wstring english = texts::KeyInWords(key, Language::English);
+        const std::wstring russian = texts::KeyInWords(key, Language::Russian);
+        if (printed) {
+            EXPECT_EQ(english, std::wstring(1, static_cast<wchar_t>(key)));
+            EXPECT_EQ(russian, english);
+        } else {
+            EXPECT_GT(english.size(), 2u) << key;
+            EXPECT_NE(russian, english) << key;
+        }
+    }
 }
 
 TEST(Texts, EnableCaptionsShowTheLetterOfTheLowByte) {

@@ -13,9 +13,9 @@ from pathlib import Path
 RIGHT_ALT = "108"  # keycode; the keysym name Alt_R would send Left Alt first
 
 # The tray menu from top to bottom: True for an item, False for a separator.
-TRAY_MENU = (True, True, False, True, False, True, True, False, True, True, False, True)
+TRAY_MENU = (True, True, True, False, True, False, True, True, False, True, True, False, True)
 TRAY_ITEM = {name: index for index, name in enumerate(
-    ("enable", "hint", None, "options", None, "home page", "updates", None, "help", "about", None, "exit"))
+    ("enable", "hint", "palette", None, "options", None, "home page", "updates", None, "help", "about", None, "exit"))
     if name}
 MENU_BORDER, MENU_SEPARATOR = 3, 9  # pixels, as Wine draws menus
 

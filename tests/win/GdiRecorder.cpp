@@ -45,6 +45,7 @@ decltype(&CreateCompatibleDC) g_createCompatibleDc;
 decltype(&CreateSolidBrush) g_createSolidBrush;
 decltype(&CreatePen) g_createPen;
 decltype(&CreateFontIndirectW) g_createFontIndirect;
+decltype(&CreateFontW) g_createFont;
 decltype(&LoadImageW) g_loadImage;
 decltype(&CopyImage) g_copyImage;
 
@@ -77,6 +78,9 @@ Replacement g_replacements[] = {
      reinterpret_cast<void*>(&Recording<g_createPen, HPEN, int, int, COLORREF>)},
     {"gdi32.dll", "CreateFontIndirectW", AsSlot(g_createFontIndirect),
      reinterpret_cast<void*>(&Recording<g_createFontIndirect, HFONT, const LOGFONTW*>)},
+    {"gdi32.dll", "CreateFontW", AsSlot(g_createFont),
+     reinterpret_cast<void*>(&Recording<g_createFont, HFONT, int, int, int, int, int, DWORD, DWORD, DWORD, DWORD,
+                                        DWORD, DWORD, DWORD, DWORD, LPCWSTR>)},
     {"user32.dll", "LoadImageW", AsSlot(g_loadImage),
      reinterpret_cast<void*>(&Recording<g_loadImage, HANDLE, HINSTANCE, LPCWSTR, UINT, int, int, UINT>)},
     {"user32.dll", "CopyImage", AsSlot(g_copyImage),

@@ -116,7 +116,8 @@ TEST_F(TrayProgramTest, TrayMenuReadsTheInterfaceTextsAndFollowsTheActions) {
         bool Checked;
     };
     const Item expected[] = {
-        {L"Enable  \u201CWin+Q\u201D", true}, {L"Keyboard Hint  \u201CRight Win+F1\u201D", false}, {nullptr, false},
+        {L"Enable  \u201CWin+Q\u201D", true}, {L"Keyboard Hint  \u201CRight Win+F1\u201D", false},
+        {L"Find a Character  \u201CRight Win+F2\u201D", false}, {nullptr, false},
         {L"Options...", false}, {nullptr, false}, {L"Home Page", false}, {L"Check for Updates", false},
         {nullptr, false}, {L"Help", false}, {L"About", false}, {nullptr, false}, {L"Exit", false},
     };
