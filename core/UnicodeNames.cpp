@@ -43,11 +43,14 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
     const Bytes lengths = Section(bytes, header.LengthsOffset, header.TextOffset);
     const Bytes text = Section(bytes, header.TextOffset, header.RangesOffset);
     const Bytes ranges = Section(bytes, header.RangesOffset, header.EntitiesOffset);
-    const Bytes entities = bytes.subspan(header.EntitiesOffset);
+    const Bytes entities = Section(bytes, header.EntitiesOffset, header.RussianOffset);
+    const Bytes russian = bytes.subspan(header.RussianOffset);
     if (!RunsAreValid(runs, header) || !OffsetsAreValid(blocks, header.BlockCount(), NamesSize(header)) ||
         !OffsetsAreValid(groups, header.GroupCount(), TextSize(header)) || !IsWordText(text) ||
         !RangesAreValid(ranges, header.RangeCount, runs, header) ||
-        !ScanEntities(entities, header.EntityCount, [](std::string_view, char32_t) {}))
+        !ScanEntities(entities, header.EntityCount, [](std::string_view, char32_t) {}) ||
+        !ScanRussian(russian, header.RussianCount,
+                     [](char32_t, std::string_view, std::string_view) { return true; }))
         return std::nullopt;
     for (std::uint32_t g = 0; g < header.GroupCount(); ++g) {
         const std::uint32_t begin = U32(groups, std::uint64_t{g} * 4);
@@ -59,14 +62,14 @@ std::optional<UnicodeNames> UnicodeNames::Open(std::span<const std::uint8_t> byt
     for (std::uint32_t b = 0; b < header.BlockCount(); ++b) {
         const std::uint32_t begin = U32(blocks, std::uint64_t{b} * 4);
         const std::uint32_t end = OffsetEnd(blocks, header.BlockCount(), b, NamesSize(header));
-        const bool sound = ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
-                                     [&](std::size_t, Bytes encoding) {
-                                         std::size_t length = 0;
-                                         ForEachWordIndex(
-                                             encoding, header.WordCount,
-                                             [&](std::uint32_t word) { length += lengths[word] + 1; });
-                                         return length - 1 <= kMaxNameLength;
-                                     });
+        const bool sound =
+            ScanBlock(Section(names, begin, end), NamesInBlock(header, b), header.WordCount,
+                      [&](std::size_t, Bytes encoding) {
+                          std::size_t length = 0;
+                          ForEachWordIndex(encoding, header.WordCount,
+                                           [&](std::uint32_t word) { length += lengths[word] + 1; });
+                          return length - 1 <= kMaxNameLength;
+                      });
         if (!sound) return std::nullopt;
     }
     return UnicodeNames(bytes, header);
@@ -105,7 +108,7 @@ std::optional<GeneratedRange> UnicodeNames::GeneratedRangeOf(char32_t ch) const 
 
 std::optional<char32_t> UnicodeNames::EntityCharacter(std::string_view name) const {
     std::optional<char32_t> found;
-    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+    ScanEntities<false>(Section(bytes_, header_.EntitiesOffset, header_.RussianOffset), header_.EntityCount,
                         [&](std::string_view each, char32_t ch) {
                             if (each == name) found = ch;
                         });
@@ -113,8 +116,27 @@ std::optional<char32_t> UnicodeNames::EntityCharacter(std::string_view name) con
 }
 
 void UnicodeNames::WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const {
-    ScanEntities<false>(bytes_.subspan(header_.EntitiesOffset), header_.EntityCount,
+    ScanEntities<false>(Section(bytes_, header_.EntitiesOffset, header_.RussianOffset), header_.EntityCount,
                         [&](std::string_view name, char32_t ch) { visit(context, name, ch); });
+}
+
+void UnicodeNames::WalkRussian(void (*visit)(void*, char32_t, std::string_view, std::string_view),
+                               void* context) const {
+    ScanRussian<false>(bytes_.subspan(header_.RussianOffset), header_.RussianCount,
+                       [&](char32_t ch, std::string_view name, std::string_view keywords) {
+                           visit(context, ch, name, keywords);
+                           return true;
+                       });
+}
+
+std::string_view UnicodeNames::RussianName(char32_t ch) const {
+    std::string_view found;
+    ScanRussian<false>(bytes_.subspan(header_.RussianOffset), header_.RussianCount,
+                       [&](char32_t each, std::string_view name, std::string_view) {
+                           if (each == ch) found = name;
+                           return each < ch;
+                       });
+    return found;
 }
 
 void UnicodeNames::WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const {

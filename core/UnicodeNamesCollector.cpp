@@ -205,10 +205,15 @@ bool UnicodeNamesCollector::StartRest() {
 }
 
 bool UnicodeNamesCollector::Complete() {
+    // The ranges, the entities and the Russian words, one after another.
     const Bytes rest = kept_.front().Bytes;
-    const std::uint32_t rangesSize = header_.EntitiesOffset - header_.RangesOffset;
-    if (!RangesAreValid(rest.first(rangesSize), header_.RangeCount, runs_, header_) ||
-        !ScanEntities(rest.subspan(rangesSize), header_.EntityCount, [](std::string_view, char32_t) {}))
+    const std::uint32_t entitiesAt = header_.EntitiesOffset - header_.RangesOffset;
+    const std::uint32_t russianAt = header_.RussianOffset - header_.RangesOffset;
+    if (!RangesAreValid(rest.first(entitiesAt), header_.RangeCount, runs_, header_) ||
+        !ScanEntities(rest.subspan(entitiesAt, russianAt - entitiesAt), header_.EntityCount,
+                      [](std::string_view, char32_t) {}) ||
+        !ScanRussian(rest.subspan(russianAt), header_.RussianCount,
+                     [](char32_t, std::string_view, std::string_view) { return true; }))
         return false;
     for (std::size_t w = 0; w < wanted_.size(); ++w) {
         if (encodings_[w].empty()) continue;

@@ -107,6 +107,30 @@ bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const Unicode
     return true;
 }
 
+bool IsCleanUtf8(Bytes text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const std::uint8_t lead = text[at];
+        const std::size_t extra = lead < 0x80   ? 0
+                                  : lead < 0xC2 ? 4
+                                  : lead < 0xE0 ? 1
+                                  : lead < 0xF0 ? 2
+                                  : lead < 0xF5 ? 3
+                                                : 4;
+        if (extra > 3 || text.size() - at <= extra) return false;
+        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
+        for (std::size_t i = 1; i <= extra; ++i) {
+            if ((text[at + i] & 0xC0) != 0x80) return false;
+            ch = ch << 6 | (text[at + i] & 0x3F);
+        }
+        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+        if (ch < kLeast[extra] || ch >= kCodeSpaceEnd || (ch >= 0xD800 && ch <= 0xDFFF) || ch < 0x20 ||
+            (ch >= 0x7F && ch <= 0x9F))
+            return false;
+        at += extra + 1;
+    }
+    return true;
+}
+
 }  // namespace namesfile
 
 void Crc32::Add(std::span<const std::uint8_t> bytes) {
@@ -131,7 +155,7 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
     if (bytes.size() < kUnicodeNamesHeaderSize) return std::nullopt;
     if (std::memcmp(bytes.data(), kUnicodeNamesMagic, sizeof kUnicodeNamesMagic) != 0) return std::nullopt;
     if (U32(bytes, 8) != kUnicodeNamesVersion) return std::nullopt;
-    for (std::size_t reserved = 76; reserved < kUnicodeNamesHeaderSize; reserved += 4)
+    for (std::size_t reserved = 84; reserved < kUnicodeNamesHeaderSize; reserved += 4)
         if (U32(bytes, reserved) != 0) return std::nullopt;
     UnicodeNamesHeader header;
     header.FileSize = U32(bytes, 12);
@@ -152,8 +176,12 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
     header.EntityCount = U32(bytes, 64);
     header.RangesOffset = U32(bytes, 68);
     header.EntitiesOffset = U32(bytes, 72);
+    header.RussianCount = U32(bytes, 76);
+    header.RussianOffset = U32(bytes, 80);
     if (version >> 24 != 0 || header.Version.Major == 0) return std::nullopt;
-    if (header.RangeCount > kMaxGeneratedRanges || header.EntityCount > kMaxEntities) return std::nullopt;
+    if (header.RangeCount > kMaxGeneratedRanges || header.EntityCount > kMaxEntities ||
+        header.RussianCount > kMaxRussianCharacters)
+        return std::nullopt;
     if (header.FileSize > kMaxUnicodeNamesFileSize) return std::nullopt;
     if (header.NameCount == 0 || header.NameCount > kCodeSpaceEnd) return std::nullopt;
     if (header.RunCount == 0 || header.RunCount > header.NameCount) return std::nullopt;
@@ -168,12 +196,15 @@ std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::u
     // Each word has a letter at least.
     const std::uint64_t textEnd = header.RangesOffset;
     const std::uint64_t rangesEnd = textEnd + std::uint64_t{header.RangeCount} * kGeneratedRangeSize;
-    // Each entity takes its length, a letter and its code point.
+    // Each entity takes its length, a letter and its code point; each Russian
+    // record its code point, two lengths and a keyword's letter.
+    const std::uint64_t entitiesEnd = header.RussianOffset;
     if (header.RunsOffset != kUnicodeNamesHeaderSize || header.BlocksOffset != runsEnd ||
         header.NamesOffset != blocksEnd || namesEnd < blocksEnd + std::uint64_t{header.NameCount} * 2 ||
         header.LengthsOffset != groupsEnd || header.TextOffset != lengthsEnd ||
         textEnd < lengthsEnd + header.WordCount || header.EntitiesOffset != rangesEnd ||
-        header.FileSize < rangesEnd + std::uint64_t{header.EntityCount} * 5)
+        entitiesEnd < rangesEnd + std::uint64_t{header.EntityCount} * 5 ||
+        header.FileSize < entitiesEnd + std::uint64_t{header.RussianCount} * 6)
         return std::nullopt;
     return header;
 }

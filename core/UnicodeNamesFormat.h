@@ -156,4 +156,37 @@ bool ScanEntities(Bytes entities, std::uint32_t count, OnEntity&& onEntity) {
     return at == entities.size();
 }
 
+// UTF-8 as the standard has it (no overlong forms, no surrogates, nothing
+// past U+10FFFF), without control characters (C0, DEL, C1).
+bool IsCleanUtf8(Bytes text);
+
+// Walks the Russian records: each a code point after the one before, a name
+// (maybe empty) and keywords (not empty), both clean UTF-8; exactly `count`
+// of them fill the section. Calls onEntry(code point, name, keywords) for
+// each until it returns false; false when the section fails. Once a file is
+// found sound, it needs no second look.
+template <bool kCheck = true, class OnEntry>
+bool ScanRussian(Bytes section, std::uint32_t count, OnEntry&& onEntry) {
+    std::size_t at = 0;
+    std::uint64_t nextFree = 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (section.size() - at < 3) return false;
+        const auto ch = static_cast<char32_t>(section[at] | section[at + 1] << 8 | section[at + 2] << 16);
+        at += 3;
+        std::string_view texts[2];
+        for (std::string_view& text : texts) {
+            if (at == section.size()) return false;
+            const std::size_t length = section[at++];
+            if (length > section.size() - at) return false;
+            if (kCheck && !IsCleanUtf8(section.subspan(at, length))) return false;
+            text = {reinterpret_cast<const char*>(section.data()) + at, length};
+            at += length;
+        }
+        if (kCheck && (ch < nextFree || ch >= kCodeSpaceEnd || texts[1].empty())) return false;
+        nextFree = std::uint64_t{ch} + 1;
+        if (!onEntry(ch, texts[0], texts[1])) return true;
+    }
+    return at == section.size();
+}
+
 }  // namespace marksmith::namesfile
