@@ -5,7 +5,6 @@
 
 #include "CharTable.h"
 #include "CharacterNames.h"
-#include "RussianKeywords.h"
 
 namespace marksmith {
 
@@ -243,9 +242,7 @@ bool IsBuiltIn(char32_t ch) {
     for (bool shift : {false, true})
         for (const CharRow& row : CharTableFor(shift))
             if (RowCharacter(row) == ch) return true;
-    const auto table = RussianKeywordTable();
-    return std::any_of(table.begin(), table.end(),
-                       [&](const RussianKeywords& row) { return row.Character == ch; });
+    return false;
 }
 
 using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
@@ -307,12 +304,14 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
                 ownNames_.push_back(
                     {ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
         }
-    for (const RussianKeywords& row : RussianKeywordTable())
-        for (std::string_view text : {row.Name, row.Keywords})
-            if (!text.empty())
-                ownNames_.push_back({row.Character, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
-
     if (names_) {
+        // The Russian names and keywords; whatever the file says, nothing that is never offered.
+        names_->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
+            if (!IsOfferedCharacter(ch, names_)) return;
+            for (std::string_view text : {name, keywords})
+                if (!text.empty())
+                    ownNames_.push_back({ch, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+        });
         words_.reserve(names_->WordCount());
         hyphenated_.reserve(names_->WordCount());
         names_->ForEachWord([&](std::uint32_t, std::string_view word) {
@@ -509,11 +508,11 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
 std::string CharacterSearch::NameOf(char32_t ch) const {
     const std::string_view typographic = TypographicName(ch, language_);
     if (!typographic.empty()) return std::string(typographic);
-    if (language_ == Language::Russian) {
-        for (const RussianKeywords& row : RussianKeywordTable())
-            if (row.Character == ch && !row.Name.empty()) return std::string(row.Name);
-    }
     if (!names_) return {};
+    if (language_ == Language::Russian) {
+        if (const std::string_view russian = names_->RussianName(ch); !russian.empty())
+            return std::string(russian);
+    }
     if (std::string name = names_->Find(ch); !name.empty()) return name;
     const std::optional<GeneratedRange> range = names_->GeneratedRangeOf(ch);
     return range ? GeneratedName(range->Kind, ch) : std::string();

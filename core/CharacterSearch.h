@@ -19,7 +19,7 @@ namespace marksmith {
 
 // Whether the palette may ever offer the character: not a control character (C0, C1, DEL),
 // a surrogate, a noncharacter, or a code point Unicode has not assigned (as far as the names
-// file knows; without the file, only the built-in tables' characters count as assigned).
+// file knows; without the file, only Latin-1 and the layout's characters count as assigned).
 bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names);
 
 struct SearchResults {
@@ -29,8 +29,8 @@ struct SearchResults {
 
 class CharacterSearch {
 public:
-    // names: the names file, or null when it is missing or damaged (then the built-in
-    // characters' names, the Russian keywords and code points still find characters).
+    // names: the names file, or null when it is missing or damaged (then the layout's
+    // characters' names in both languages and code points still find characters).
     // layout: the layout in force's characters, in the order they rank among themselves
     // (the palette passes the characters without Shift, then with Shift, key by key).
     // recent: the characters picked lately, newest first.
@@ -47,13 +47,14 @@ public:
     SearchResults Find(std::string_view query, std::size_t limit) const;
 
     // The name to show for the character (UTF-8): the typographer's name in the interface's
-    // language where one exists, else Unicode's name (from the file, or generated for
-    // CJK ideographs, Hangul syllables and the like), else empty.
+    // language where one exists (in Russian also the names file's Russian name), else
+    // Unicode's name (from the file, or generated for CJK ideographs, Hangul syllables and
+    // the like), else empty.
     std::string NameOf(char32_t ch) const;
 
 private:
-    // A name of a character kept outside the names file: the typographer's names and the
-    // Russian keywords, its words folded as a query's are.
+    // A name of a character searched word by word rather than as the file's names are: the
+    // typographer's names and the file's Russian names and keywords, folded as a query is.
     struct OwnName {
         char32_t Character;
         std::vector<std::string> Words;

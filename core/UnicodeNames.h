@@ -1,17 +1,19 @@
 // The names file's format and its readers. The file holds Unicode's name of
 // every named character outside the ranges whose names are generated, those
-// ranges themselves, the HTML entity names that stand for one character and
+// ranges themselves, the HTML entity names that stand for one character, the
+// Russian names and keywords of the characters a Russian user looks for, and
 // the Unicode version it was made from; it is untrusted input, so every
 // count, offset and index is checked before use.
 //
-// All numbers little-endian. A 96-byte header, then eight sections in this
+// All numbers little-endian. A 96-byte header, then nine sections in this
 // order, each starting where the one before ends:
 //
 //   header   magic "MSUNAMES", format version, file size, CRC-32 of every
 //            byte after the checksum field, the name, run and word counts,
 //            the six offsets of the name sections, the Unicode version
 //            (major << 16 | minor << 8 | update), the range and entity
-//            counts, the offsets of the ranges and the entities, 20 zero bytes
+//            counts, the offsets of the ranges and the entities, the count
+//            and offset of the Russian words, 12 zero bytes
 //   runs     per run of consecutive named code points: its first code point
 //            (u32) and the index of its first name (u32); the runs ascend
 //   blocks   per 64 names: the offset of the block's first name in `names`
@@ -27,6 +29,11 @@
 //            named character
 //   entities per HTML entity name, in byte order of the names: its length
 //            (one byte), its letters and digits, its code point (three bytes)
+//   russian  per character with Russian words, in code point order: its code
+//            point (three bytes), the length of its Russian name (one byte,
+//            0 where the typographer's names give it) and the name, the
+//            length of its keywords (one byte, not 0) and the keywords,
+//            space-separated; both UTF-8 without control characters
 //
 // A name is its words joined by single spaces. The words are numbered by
 // how often they occur, so the common ones take one byte.
@@ -44,7 +51,7 @@
 namespace marksmith {
 
 inline constexpr char kUnicodeNamesMagic[8] = {'M', 'S', 'U', 'N', 'A', 'M', 'E', 'S'};
-inline constexpr std::uint32_t kUnicodeNamesVersion = 2;
+inline constexpr std::uint32_t kUnicodeNamesVersion = 3;
 inline constexpr std::size_t kUnicodeNamesHeaderSize = 96;
 // A larger file is no names file of ours; readers refuse it unread.
 inline constexpr std::size_t kMaxUnicodeNamesFileSize = 500 * 1024;
@@ -59,6 +66,9 @@ inline constexpr std::size_t kGeneratedRangeSize = 12;
 inline constexpr std::size_t kMaxEntityNameLength = 48;
 inline constexpr std::size_t kMaxEntities = 8192;
 inline constexpr std::size_t kMaxGeneratedRanges = 1024;
+// Each text of the Russian words has a length byte.
+inline constexpr std::size_t kMaxRussianTextLength = 255;
+inline constexpr std::size_t kMaxRussianCharacters = 4096;
 
 // How the characters of a range are named: after a prefix and the code point
 // in hexadecimal, by the Hangul syllable algorithm, or not at all.
@@ -122,6 +132,8 @@ struct UnicodeNamesHeader {
     std::uint32_t EntityCount = 0;
     std::uint32_t RangesOffset = 0;
     std::uint32_t EntitiesOffset = 0;
+    std::uint32_t RussianCount = 0;
+    std::uint32_t RussianOffset = 0;
 
     std::uint32_t BlockCount() const;
     std::uint32_t GroupCount() const;
@@ -194,6 +206,18 @@ public:
                      &visit);
     }
 
+    // Russian words: calls visit(code point, name, keywords) for every character that has
+    // them, in code point order (UTF-8; the name empty where the typographer's names give one).
+    std::size_t RussianCount() const { return header_.RussianCount; }
+    template <class Visit>
+    void ForEachRussian(Visit&& visit) const {
+        WalkRussian([](void* context, char32_t ch, std::string_view name,
+                       std::string_view keywords) { (*static_cast<Visit*>(context))(ch, name, keywords); },
+                    &visit);
+    }
+    // The character's Russian name, empty when the file gives none.
+    std::string_view RussianName(char32_t ch) const;
+
 private:
     explicit UnicodeNames(std::span<const std::uint8_t> bytes, const UnicodeNamesHeader& header)
         : bytes_(bytes), header_(header) {}
@@ -201,6 +225,7 @@ private:
     void WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const;
     void WalkNameWords(void (*visit)(void*, char32_t, std::span<const std::uint32_t>), void* context) const;
     void WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const;
+    void WalkRussian(void (*visit)(void*, char32_t, std::string_view, std::string_view), void* context) const;
     std::string NameAt(std::uint32_t index) const;
 
     std::span<const std::uint8_t> bytes_;
@@ -208,8 +233,8 @@ private:
 };
 
 // Reads the names of a few characters while the file goes by in pieces of
-// any size, keeping only the bytes those names need (and the small ranges
-// and entities sections, to check them as the whole-file reader does), so
+// any size, keeping only the bytes those names need (and the small ranges,
+// entities and Russian sections, to check them as the whole-file reader does), so
 // the file is never whole in memory. The checksum covers every byte, so the
 // names come only once the whole file has passed. The names are the ones the
 // file lists, as UnicodeNames::Find gives them.

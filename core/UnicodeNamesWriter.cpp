@@ -7,6 +7,7 @@
 
 #include "Error.h"
 #include "UnicodeNames.h"
+#include "UnicodeNamesFormat.h"
 
 namespace marksmith {
 
@@ -281,6 +282,27 @@ std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& content
         for (int i = 0; i < 3; ++i) entities.push_back(static_cast<std::uint8_t>(ch >> (8 * i)));
     }
 
+    if (contents.Russian.size() > kMaxRussianCharacters)
+        throw InvalidArgument("too many characters with Russian words for the format");
+    std::vector<std::uint8_t> russian;
+    for (std::size_t r = 0; r < contents.Russian.size(); ++r) {
+        const RussianKeywords& row = contents.Russian[r];
+        const std::string where = "U+" + Hex(row.Character) + ", Russian words: ";
+        if (row.Character > 0x10FFFF || (r > 0 && row.Character <= contents.Russian[r - 1].Character))
+            throw InvalidArgument(where + "code points must ascend");
+        if (row.Keywords.empty()) throw InvalidArgument(where + "no keywords");
+        for (int i = 0; i < 3; ++i) russian.push_back(static_cast<std::uint8_t>(row.Character >> (8 * i)));
+        for (std::string_view text : {row.Name, row.Keywords}) {
+            const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                                      text.size());
+            if (text.size() > kMaxRussianTextLength) throw InvalidArgument(where + "too long");
+            if (!namesfile::IsCleanUtf8(bytes))
+                throw InvalidArgument(where + "not UTF-8 without control characters");
+            russian.push_back(static_cast<std::uint8_t>(text.size()));
+            russian.insert(russian.end(), bytes.begin(), bytes.end());
+        }
+    }
+
     std::vector<std::uint8_t> file(kUnicodeNamesHeaderSize);
     std::copy(std::begin(kUnicodeNamesMagic), std::end(kUnicodeNamesMagic), file.begin());
     PutU32(file, 8, kUnicodeNamesVersion);
@@ -292,9 +314,10 @@ std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& content
                                       contents.Version.Update));
     PutU32(file, 60, static_cast<std::uint32_t>(contents.Ranges.size()));
     PutU32(file, 64, static_cast<std::uint32_t>(sorted.size()));
-    const std::size_t fields[] = {32, 36, 40, 44, 48, 52, 68, 72};
-    const std::vector<std::uint8_t>* const sections[] = {&runs,    &blocks, &encoded, &groups,
-                                                         &lengths, &text,   &ranges,  &entities};
+    PutU32(file, 76, static_cast<std::uint32_t>(contents.Russian.size()));
+    const std::size_t fields[] = {32, 36, 40, 44, 48, 52, 68, 72, 80};
+    const std::vector<std::uint8_t>* const sections[] = {&runs, &blocks, &encoded,  &groups, &lengths,
+                                                         &text, &ranges, &entities, &russian};
     for (std::size_t s = 0; s < std::size(sections); ++s) {
         PutU32(file, fields[s], static_cast<std::uint32_t>(file.size()));
         file.insert(file.end(), sections[s]->begin(), sections[s]->end());

@@ -42,19 +42,32 @@ EntityList EntitiesFromText(std::string_view text);
 // "15.0.0" (or "15.0"); throws InvalidArgument on anything else, 0.x included.
 UnicodeVersion ParseUnicodeVersion(std::string_view text);
 
+// A character's Russian words.
+struct RussianKeywords {
+    char32_t Character;
+    // Its Russian name for people (UTF-8, sentence case), empty where the
+    // typographer's names (CharacterNames) already give one.
+    std::string_view Name;
+    // More words that find it, space-separated, in any letter case.
+    std::string_view Keywords;
+};
+
 struct UnicodeNamesContents {
     UnicodeVersion Version;
     CharacterNameList Names;
     std::vector<GeneratedRange> Ranges;
-    EntityList Entities;  // in any order
+    EntityList Entities;                   // in any order
+    std::vector<RussianKeywords> Russian;  // in code point order; the texts outlive the call
 };
 
 // The names file's bytes. Throws InvalidArgument when there is no Unicode
 // version or no names, the code points do not ascend, a name is not of
 // Unicode's alphabet (capital letters, digits, hyphens, single spaces between
 // words) or too long, there are more words than the format can number, the
-// ranges do not ascend apart or hold a named character, or an entity's name
-// is not of letters and digits, too long or given twice.
+// ranges do not ascend apart or hold a named character, an entity's name
+// is not of letters and digits, too long or given twice, or the Russian words'
+// code points do not ascend, a text is longer than its length byte counts or
+// not UTF-8 without control characters, or keywords are missing.
 std::vector<std::uint8_t> EncodeUnicodeNames(const UnicodeNamesContents& contents);
 
 }  // namespace marksmith

@@ -197,7 +197,11 @@ TEST(CharacterSearch, NeverOffersThemWhateverTheFileSays) {
                                             {0xFD00, 0xFFFF, K::PrivateUse},
                                             {0x1FFFE, 0x1FFFF, K::PrivateUse},
                                             {0x10FFFE, 0x10FFFF, K::PrivateUse}},
-                                           {{"bell", 0x07}, {"nonchar", 0xFFFE}}});
+                                           {{"bell", 0x07}, {"nonchar", 0xFFFE}},
+                                           {{0x07, "Звонок", "звонок"},
+                                            {0x41, "", "буква"},
+                                            {0xD800, "", "суррогат"},
+                                            {0xFFFE, "", "несимвол"}}});
     const std::optional<UnicodeNames> names = UnicodeNames::Open(file);
     ASSERT_TRUE(names);
     for (char32_t ch : {0x00u, 0x07u, 0x1Fu, 0x7Fu, 0x85u, 0x9Fu, 0xD800u, 0xDFFFu, 0xFDD0u, 0xFDEFu, 0xFFFEu,
@@ -206,8 +210,10 @@ TEST(CharacterSearch, NeverOffersThemWhateverTheFileSays) {
     // Inside the same ranges, what is no control, surrogate or noncharacter is offered.
     for (char32_t ch : {0xFDCFu, 0xFDF0u, 0xFFFDu}) EXPECT_TRUE(IsOfferedCharacter(ch, &*names)) << Hex(ch);
     const CharacterSearch search(&*names, Language::English, {}, {});
-    for (const char* query : {"bell", "&nonchar;", "U+0007", "fffe", "U+DC00"})
+    for (const char* query :
+         {"bell", "&nonchar;", "U+0007", "fffe", "U+DC00", "звонок", "суррогат", "несимвол"})
         EXPECT_TRUE(search.Find(query, 10).Characters.empty()) << query;
+    EXPECT_EQ(search.Find("буква", 10).Characters, std::vector<char32_t>{0x41});
 }
 
 TEST(CharacterSearch, EmptyQueryListsTheRecentThenTheLayoutEachOnce) {
@@ -255,6 +261,7 @@ Bytes FixtureFile() {
                                    {0x10001, "EMBER DASHBOARD"},
                                    {0x10002, "DASHED EMBLEM"},
                                },
+                               {},
                                {},
                                {}});
 }
@@ -322,6 +329,7 @@ TEST(CharacterSearch, NamesInTheInterfaceLanguageElseUnicodes) {
     EXPECT_EQ(without.NameOf(0x2014), "Длинное тире");
     EXPECT_EQ(english.NameOf(0x20BD), "RUBLE SIGN");
     EXPECT_EQ(russian.NameOf(0x20BD), "Знак рубля");
+    EXPECT_EQ(without.NameOf(0x20BD), "");
     EXPECT_EQ(russian.NameOf(0x1F600), "GRINNING FACE");
     EXPECT_EQ(without.NameOf(0x1F600), "");
     EXPECT_EQ(english.NameOf(0x0378), "");
@@ -334,11 +342,39 @@ TEST(CharacterSearch, NamesInTheInterfaceLanguageElseUnicodes) {
     EXPECT_EQ(english.NameOf(0xD800), "");
 }
 
+// The Russian names and keywords are the file's: a file of a few shows them.
+TEST(CharacterSearch, RussianNamesAndKeywordsComeFromTheFile) {
+    const Bytes file = EncodeUnicodeNames({{15, 0, 0},
+                                           {{0x2014, "EM DASH"}, {0x20BD, "RUBLE SIGN"}, {0x2603, "SNOWMAN"}},
+                                           {},
+                                           {},
+                                           {{0x2014, "", "черта длинная"},
+                                            {0x20BD, "Знак рубля", "рубль валюта"},
+                                            {0x2603, "Снеговик", "снег ёлка"}}});
+    const std::optional<UnicodeNames> names = UnicodeNames::Open(file);
+    ASSERT_TRUE(names);
+    const CharacterSearch russian(&*names, Language::Russian, LayoutCharacters(), {});
+    const CharacterSearch english(&*names, Language::English, LayoutCharacters(), {});
+    for (const CharacterSearch* search : {&russian, &english}) {
+        EXPECT_EQ(search->Find("снег", 10).Characters, std::vector<char32_t>{0x2603});
+        EXPECT_EQ(search->Find("елка", 10).Characters, std::vector<char32_t>{0x2603});
+        EXPECT_EQ(search->Find("снеговик", 10).Characters, std::vector<char32_t>{0x2603});
+        EXPECT_EQ(search->Find("валюта рубль", 10).Characters, std::vector<char32_t>{0x20BD});
+        EXPECT_EQ(search->Find("черта длинная", 10).Characters.front(), 0x2014u);
+    }
+    EXPECT_EQ(russian.NameOf(0x2603), "Снеговик");
+    EXPECT_EQ(russian.NameOf(0x20BD), "Знак рубля");
+    EXPECT_EQ(russian.NameOf(0x2014), "Длинное тире");
+    EXPECT_EQ(english.NameOf(0x2603), "SNOWMAN");
+}
+
 TEST(CharacterSearch, WithoutTheNamesFileOwnNamesAndCodePointsStillFind) {
     const CharacterSearch search(nullptr, Language::English, LayoutCharacters(), {});
     EXPECT_EQ(search.Find("em dash", 10).Characters.front(), 0x2014u);
     EXPECT_EQ(search.Find("тире", 10).Characters.front(), 0x2014u);
-    EXPECT_EQ(search.Find("знак рубля", 10).Characters.front(), 0x20BDu);
+    EXPECT_EQ(search.Find("неразрывный пробел", 10).Characters.front(), 0x00A0u);
+    // The Russian keywords come with the file: a character beyond the layout is not found by them.
+    EXPECT_TRUE(search.Find("знак рубля", 10).Characters.empty());
     EXPECT_EQ(search.Find("U+2014", 10).Characters.front(), 0x2014u);
     EXPECT_EQ(search.Find("41", 10).Characters.front(), 0x41u);
     // Unknown without the file: not known to be assigned.

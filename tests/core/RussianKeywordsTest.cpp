@@ -1,17 +1,20 @@
-// The Russian keywords: which characters they cover, and that each name and
-// keyword finds its character through the search.
+// The Russian keywords: which characters they cover, that the names file the
+// build writes holds them exactly, and that each name and keyword finds its
+// character through the search, which reads them from that file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/CharTable.h"
 #include "core/CharacterNames.h"
 #include "core/CharacterSearch.h"
-#include "core/RussianKeywords.h"
+#include "tools/names/RussianKeywords.h"
 
 namespace marksmith {
 namespace {
@@ -27,6 +30,17 @@ const RussianKeywords* RowOf(char32_t ch) {
     const auto row =
         std::find_if(table.begin(), table.end(), [&](const RussianKeywords& r) { return r.Character == ch; });
     return row == table.end() ? nullptr : &*row;
+}
+
+const UnicodeNames& BuiltNames() {
+    static const std::vector<std::uint8_t> bytes = [] {
+        std::ifstream in(MARKSMITH_UNICODE_NAMES, std::ios::binary);
+        return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in),
+                                         std::istreambuf_iterator<char>());
+    }();
+    static const std::optional<UnicodeNames> names = UnicodeNames::Open(bytes);
+    if (!names) throw std::runtime_error("the names file the build wrote does not open");
+    return *names;
 }
 
 std::vector<std::string> Words(std::string_view text) {
@@ -65,8 +79,27 @@ TEST(RussianKeywords, CoverTheLayoutAndTheCommonCharacters) {
     for (char32_t ch : wanted) EXPECT_TRUE(RowOf(ch)) << Hex(ch) << " has no Russian keywords";
 }
 
+TEST(RussianKeywords, TheNamesFileHoldsEveryRowAsWritten) {
+    const UnicodeNames& names = BuiltNames();
+    const auto table = RussianKeywordTable();
+    std::size_t row = 0;
+    names.ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
+        ASSERT_LT(row, table.size());
+        EXPECT_EQ(ch, table[row].Character);
+        EXPECT_EQ(name, table[row].Name) << Hex(ch);
+        EXPECT_EQ(keywords, table[row].Keywords) << Hex(ch);
+        EXPECT_EQ(names.RussianName(ch), table[row].Name) << Hex(ch);
+        EXPECT_TRUE(names.HasName(ch)) << Hex(ch) << " is no character of the file";
+        ++row;
+    });
+    EXPECT_EQ(row, table.size());
+    EXPECT_EQ(names.RussianCount(), table.size());
+    EXPECT_EQ(names.RussianName(0x41), "");
+    EXPECT_EQ(names.RussianName(0x10FFFF), "");
+}
+
 TEST(RussianKeywords, EveryCharacterHasARussianNameAndEveryWordFindsIt) {
-    const CharacterSearch search(nullptr, Language::Russian, {}, {});
+    const CharacterSearch search(&BuiltNames(), Language::Russian, {}, {});
     for (const RussianKeywords& row : RussianKeywordTable()) {
         SCOPED_TRACE(Hex(row.Character));
         // The name for people: its own, or the typographer's where that already has one, never both.
@@ -79,8 +112,7 @@ TEST(RussianKeywords, EveryCharacterHasARussianNameAndEveryWordFindsIt) {
         EXPECT_EQ(static_cast<unsigned char>(name[0]), 0xD0);
         EXPECT_LE(static_cast<unsigned char>(name[1]), 0xAF);
         EXPECT_FALSE(row.Keywords.empty());
-        // Every keyword, and the whole name, find the character (without the names file, so only through the
-        // table).
+        // Every keyword, and the whole name, find the character.
         std::vector<std::string> queries = Words(row.Keywords);
         queries.push_back(name);
         for (const std::string& query : queries) {

@@ -68,9 +68,11 @@ UnicodeDataNames NamesOfUnicodeData(const std::string& text) {
     return names;
 }
 
-// The file for names, ranges and entities, made from Unicode 15.0.
-Bytes Encode(const NameList& names, std::vector<GeneratedRange> ranges = {}, EntityList entities = {}) {
-    return EncodeUnicodeNames({{15, 0, 0}, names, std::move(ranges), std::move(entities)});
+// The file for names, ranges, entities and Russian words, made from Unicode 15.0.
+Bytes Encode(const NameList& names, std::vector<GeneratedRange> ranges = {}, EntityList entities = {},
+             std::vector<RussianKeywords> russian = {}) {
+    return EncodeUnicodeNames(
+        {{15, 0, 0}, names, std::move(ranges), std::move(entities), std::move(russian)});
 }
 
 // Everything the collector gives for `wanted` when the file comes in pieces of `piece` bytes.
@@ -243,7 +245,8 @@ TEST(UnicodeNamesFile, PiecesGiveTheNamesTheWholeFileGives) {
 
 // A small file of every feature: words of one and two bytes, four name
 // blocks and four word groups, three runs, one above the basic plane; five
-// ranges between and above them; entity names in both letter cases.
+// ranges between and above them; entity names in both letter cases; Russian
+// words of UTF-8 sequences of two, three and four bytes, a name left empty.
 NameList FixtureNames() {
     NameList names;
     for (int i = 0; i < 200; ++i) {
@@ -265,8 +268,25 @@ const EntityList kFixtureEntities = {
     {"mdash", 0x2014}, {"AElig", 0xC6}, {"amp", 0x26}, {"dagger", 0x2020}, {"Dagger", 0x2021}, {"Tab", 0x09},
 };
 
+const std::vector<RussianKeywords> kFixtureRussian = {
+    {0x41, "Знак W0", "знак буква"},
+    {0x2000 + 100, "", "ёлочка €"},
+    {0x1F000 + 199, "Знак 😀", "смайлик"},
+};
+
 Bytes FixtureFile() {
-    return Encode(FixtureNames(), kFixtureRanges, kFixtureEntities);
+    return Encode(FixtureNames(), kFixtureRanges, kFixtureEntities, kFixtureRussian);
+}
+
+// Where the Russian section's record i starts.
+std::size_t RussianRecord(const Bytes& file, const UnicodeNamesHeader& header, std::size_t i) {
+    std::size_t at = header.RussianOffset;
+    for (; i > 0; --i) {
+        at += 3;
+        at += 1 + file[at];
+        at += 1 + file[at];
+    }
+    return at;
 }
 
 std::vector<char32_t> CodePointsOf(const NameList& names) {
@@ -317,6 +337,21 @@ TEST(UnicodeNamesFile, ReadersGiveEveryNameOfASoundFile) {
     std::sort(sorted.begin(), sorted.end());
     EXPECT_TRUE(entities == sorted);
     for (const auto& [name, ch] : kFixtureEntities) EXPECT_EQ(read->EntityCharacter(name), ch);
+    // Russian words: exactly as written.
+    std::vector<std::tuple<char32_t, std::string, std::string>> russian;
+    read->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
+        russian.emplace_back(ch, name, keywords);
+    });
+    ASSERT_EQ(russian.size(), kFixtureRussian.size());
+    EXPECT_EQ(read->RussianCount(), kFixtureRussian.size());
+    for (std::size_t r = 0; r < russian.size(); ++r) {
+        const RussianKeywords& row = kFixtureRussian[r];
+        EXPECT_EQ(russian[r],
+                  std::make_tuple(row.Character, std::string(row.Name), std::string(row.Keywords)));
+        EXPECT_EQ(read->RussianName(row.Character), row.Name);
+    }
+    for (char32_t without : {0x0u, 0x40u, 0x42u, 0x2000u + 99, 0x1F000u + 200, 0x110000u})
+        EXPECT_EQ(read->RussianName(without), "") << std::hex << static_cast<unsigned>(without);
     EXPECT_FALSE(read->EntityCharacter("DAGGER"));
     EXPECT_FALSE(read->EntityCharacter("mdas"));
     EXPECT_FALSE(read->EntityCharacter("mdashx"));
@@ -361,6 +396,22 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
     const UnicodeNamesHeader h = *ParseUnicodeNamesHeader(sound);
     const std::size_t runs = h.RunsOffset, blocks = h.BlocksOffset, text = h.TextOffset;
     const std::size_t ranges = h.RangesOffset, entities = h.EntitiesOffset;
+    // The Russian records, as kFixtureRussian: "Знак W0" and "знак буква"; "" and "ёлочка €"; "Знак 😀" and
+    // "смайлик".
+    ASSERT_EQ(h.RussianCount, 3u);
+    const std::size_t first = RussianRecord(sound, h, 0), second = RussianRecord(sound, h, 1),
+                      third = RussianRecord(sound, h, 2);
+    const std::size_t firstName = first + 4, firstKeywords = firstName + sound[first + 3] + 1;
+    const std::size_t euro = second + 5 + sound[second + 4] - 3, smile = third + 4 + sound[third + 3] - 4;
+    ASSERT_EQ(sound[firstName + 9], 'W');
+    ASSERT_EQ(sound[firstKeywords], 0xD0);
+    ASSERT_EQ(sound[euro], 0xE2);
+    ASSERT_EQ(sound[smile], 0xF0);
+    ASSERT_EQ(sound.size(), third + 4 + sound[third + 3] + 1 + sound[third + 4 + sound[third + 3]]);
+    const auto bytesAt = [](std::size_t at, std::vector<std::uint8_t> bytes) {
+        return
+            [=](Bytes& file, const UnicodeNamesHeader&) { std::copy(bytes.begin(), bytes.end(), &file[at]); };
+    };
     ASSERT_EQ(h.RangeCount, 5u);
     ASSERT_EQ(h.EntityCount, 6u);
     // The entities in byte order: "AElig" first, then "Dagger" (5 + 1 + 3 bytes after it), "Tab", "amp"…
@@ -379,22 +430,30 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
     const Fault faults[] = {
         {"another magic number", [](Bytes& f, auto&) { f[0] = 'X'; }, false},
         {"the next format version", set(8, kUnicodeNamesVersion + 1), false},
+        {"the format before", set(8, kUnicodeNamesVersion - 1), false},
         {"a checksum one off", add(16, 1), true},
         {"a name's byte changed under the checksum", [&](Bytes& f, auto&) { f[h.NamesOffset + 1] ^= 1; },
          true},
         {"a word's letter changed under the checksum", [&](Bytes& f, auto&) { f[text] ^= 2; }, true},
         {"a byte more than the header says", [](Bytes& f, auto&) { f.push_back('A'); }, true},
-        {"a byte more after the last entity",
+        {"a byte more after the last Russian record",
          [](Bytes& f, auto&) {
              f.push_back('A');
              SetU32(f, 12, U32(f, 12) + 1);
+         },
+         false},
+        {"a byte more after the last entity",
+         [&](Bytes& f, auto&) {
+             f.insert(f.begin() + first, 'A');
+             SetU32(f, 12, U32(f, 12) + 1);
+             SetU32(f, 80, U32(f, 80) + 1);
          },
          false},
         {"the file size one more", add(12, 1), false},
         {"the file size one less", add(12, 0xFFFFFFFF), false},
         {"a file size above the cap", set(12, kMaxUnicodeNamesFileSize + 1), false},
         {"reserved bytes not zero", set(92, 1), false},
-        {"reserved bytes just after the fields not zero", set(76, 1), false},
+        {"reserved bytes just after the fields not zero", set(84, 1), false},
         {"no Unicode version", set(56, 0), false},
         {"a Unicode version past its three bytes", add(56, 1u << 24), false},
         {"one range more than written", add(60, 1), false},
@@ -408,6 +467,41 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
         {"the entities' offset one less", add(72, 0xFFFFFFFF), false},
         {"the ranges outside the file", set(68, 0xFFFFFF00), false},
         {"the entities outside the file", set(72, 0xFFFFFF00), false},
+        {"one Russian record more than written", add(76, 1), false},
+        {"one Russian record less than written", add(76, 0xFFFFFFFF), false},
+        {"more Russian records than the format takes", set(76, kMaxRussianCharacters + 1), false},
+        {"the Russian words' offset one more", add(80, 1), false},
+        {"the Russian words' offset one less", add(80, 0xFFFFFFFF), false},
+        {"the Russian words outside the file", set(80, 0xFFFFFF00), false},
+        {"Russian words out of order", bytesAt(second, {0x40, 0, 0}), false},
+        {"Russian words twice for a character", bytesAt(second, {0x41, 0, 0}), false},
+        {"Russian words past U+10FFFF", bytesAt(third, {0, 0, 0x11}), false},
+        {"a Russian name running past the section", [&](Bytes& f, auto&) { f[third + 3] = 255; }, false},
+        {"Russian keywords running past the section",
+         [&](Bytes& f, auto&) { f[third + 4 + f[third + 3]] = 255; }, false},
+        {"Russian keywords left empty",
+         [&](Bytes& f, auto&) {
+             const std::size_t length = third + 4 + f[third + 3];
+             f.resize(length + 1);
+             f[length] = 0;
+             SetU32(f, 12, static_cast<std::uint32_t>(f.size()));
+         },
+         false},
+        {"a control character in a Russian name", bytesAt(firstName + 9, {0x07}), false},
+        {"DEL in a Russian name", bytesAt(firstName + 9, {0x7F}), false},
+        {"a C1 control in Russian keywords", bytesAt(firstKeywords, {0xC2, 0x85}), false},
+        {"a lone UTF-8 continuation byte", bytesAt(firstName + 9, {0x80}), false},
+        {"an overlong UTF-8 form", bytesAt(firstKeywords, {0xC1, 0x81}), false},
+        {"a surrogate in UTF-8", bytesAt(euro, {0xED, 0xA0, 0x80}), false},
+        {"UTF-8 past U+10FFFF", bytesAt(smile, {0xF4, 0x90, 0x80, 0x80}), false},
+        {"a UTF-8 sequence cut by its text's end",
+         [&](Bytes& f, auto&) {
+             f[f.size() - 2] = 'x';
+             f[f.size() - 1] = 0xD0;
+         },
+         false},
+        {"Russian words changed under the checksum", [&](Bytes& f, auto&) { f[firstKeywords + 1] ^= 1; },
+         true},
         {"a range ending before it starts", set(ranges + 4, 0x33FF), false},
         {"a range past U+10FFFF", set(ranges + 4 * 12 + 4, 0x110000), false},
         {"a range inside the one before", set(ranges + 12, 0x4DBF), false},
@@ -462,8 +556,9 @@ TEST(UnicodeNamesFile, ReadersRefuseADamagedFileWhole) {
         {"a stray byte between two blocks",
          [&](Bytes& f, auto&) {
              f.insert(f.begin() + h.NamesOffset + U32(f, blocks + 4), 0);
-             for (std::size_t field : {blocks + 4, blocks + 8, blocks + 12, std::size_t{12}, std::size_t{44},
-                                       std::size_t{48}, std::size_t{52}, std::size_t{68}, std::size_t{72}})
+             for (std::size_t field :
+                  {blocks + 4, blocks + 8, blocks + 12, std::size_t{12}, std::size_t{44}, std::size_t{48},
+                   std::size_t{52}, std::size_t{68}, std::size_t{72}, std::size_t{80}})
                  SetU32(f, field, U32(f, field) + 1);
          },
          false},
@@ -500,7 +595,7 @@ TEST(UnicodeNamesFile, ReadersRefuseAFileCutShort) {
     const UnicodeNamesHeader h = *ParseUnicodeNamesHeader(sound);
     std::vector<std::size_t> cuts = {0, 1, 8, 16, 20, 63, 64, 95, sound.size() - 1};
     for (std::size_t boundary : {h.RunsOffset, h.BlocksOffset, h.NamesOffset, h.GroupsOffset, h.LengthsOffset,
-                                 h.TextOffset, h.RangesOffset, h.EntitiesOffset})
+                                 h.TextOffset, h.RangesOffset, h.EntitiesOffset, h.RussianOffset})
         cuts.insert(cuts.end(), {boundary - 1, boundary, boundary + 1});
     const std::vector<char32_t> wanted = CodePointsOf(names);
     for (std::size_t cut : cuts) {
@@ -669,7 +764,25 @@ TEST(UnicodeNamesWriter, RefusesWhatItCannotRead) {
         {{"a", 0x110000}},
     };
     for (const auto& entities : entityLists) EXPECT_THROW(Encode(a, {}, entities), InvalidArgument);
-    EXPECT_THROW(EncodeUnicodeNames({{}, a, {}, {}}), InvalidArgument) << "no Unicode version";
+    const std::string tooLong(kMaxRussianTextLength + 1, 'a');
+    const std::vector<RussianKeywords> russianLists[] = {
+        {{0x42, "", "б"}, {0x41, "", "а"}},
+        {{0x41, "", "а"}, {0x41, "", "б"}},
+        {{0x110000, "", "а"}},
+        {{0x41, "Имя", ""}},
+        {{0x41, tooLong, "а"}},
+        {{0x41, "", tooLong}},
+        {{0x41, "\xD0", "а"}},
+        {{0x41, "", "а\xD0"}},
+        {{0x41, "", "а\tб"}},
+        {{0x41, "", "\xC2\x85"}},
+        {{0x41, "", "\xED\xA0\x80"}},
+    };
+    for (const auto& russian : russianLists) EXPECT_THROW(Encode(a, {}, {}, russian), InvalidArgument);
+    const std::string longest255(kMaxRussianTextLength, 'a');
+    const Bytes longestRussian = Encode(a, {}, {}, {{0x41, longest255, longest255}});
+    EXPECT_EQ(UnicodeNames::Open(longestRussian)->RussianName(0x41), longest255);
+    EXPECT_THROW(EncodeUnicodeNames({{}, a, {}, {}, {}}), InvalidArgument) << "no Unicode version";
     const EntityList longestEntity = {{std::string(kMaxEntityNameLength, 'a'), 0x41}};
     EXPECT_EQ(UnicodeNames::Open(Encode(a, {}, longestEntity))->EntityCharacter(longestEntity[0].first),
               0x41u);

@@ -1,8 +1,8 @@
 // libFuzzer target: the names file's readers on hostile bytes. Neither may
 // read outside the input or loop without end (the sanitizers and the
 // fuzzer's own limits watch that); a file the whole-file reader takes must
-// walk and find alike, through names, word numbers, ranges and entities, and
-// the reader of pieces must give exactly its names.
+// walk and find alike, through names, word numbers, ranges, entities and
+// Russian words, and the reader of pieces must give exactly its names.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -25,6 +25,39 @@ bool IsName(std::string_view name) {
     for (char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == ' ')) return false;
     return name.find("  ") == std::string_view::npos;
+}
+
+// UTF-8 as the standard has it, without control characters: decoded here on its own.
+bool IsCleanText(std::string_view text) {
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        std::size_t extra = 0;
+        char32_t ch = lead;
+        if (lead >= 0xF0) {
+            extra = 3;
+            ch = lead & 0x07;
+        } else if (lead >= 0xE0) {
+            extra = 2;
+            ch = lead & 0x0F;
+        } else if (lead >= 0xC0) {
+            extra = 1;
+            ch = lead & 0x1F;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (lead >= 0xF8 || text.size() - at <= extra) return false;
+        for (std::size_t i = 1; i <= extra; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            if (next >> 6 != 2) return false;
+            ch = ch << 6 | (next & 0x3F);
+        }
+        const char32_t least = extra == 0 ? 0 : extra == 1 ? 0x80 : extra == 2 ? 0x800 : 0x10000;
+        if (ch < least || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF) || ch < 0x20 ||
+            (ch >= 0x7F && ch <= 0x9F))
+            return false;
+        at += extra + 1;
+    }
+    return true;
 }
 
 void Check(const std::vector<std::uint8_t>& bytes, std::size_t piece) {
@@ -83,6 +116,17 @@ void Check(const std::vector<std::uint8_t>& bytes, std::size_t piece) {
             previousEntity = name;
             ++entities;
         });
+        std::size_t russian = 0;
+        char32_t previousRussian = 0;
+        names->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
+            Require((russian == 0 || ch > previousRussian) && ch <= 0x10FFFF);
+            Require(IsCleanText(name) && IsCleanText(keywords) && !keywords.empty());
+            Require(name.size() <= kMaxRussianTextLength && keywords.size() <= kMaxRussianTextLength);
+            Require(names->RussianName(ch) == name);
+            previousRussian = ch;
+            ++russian;
+        });
+        Require(russian == names->RussianCount());
     }
     UnicodeNamesCollector collector(wanted);
     for (std::size_t at = 0; at < bytes.size(); at += piece)

@@ -1,6 +1,7 @@
 // Writes the names file (unicode-names.bin) from the Unicode Character
-// Database's UnicodeData.txt and the HTML entity names entities.py lists, and
-// reads it back to be sure everything comes out as it went in.
+// Database's UnicodeData.txt, the HTML entity names entities.py lists and the
+// Russian keyword table (RussianKeywords.cpp), and reads it back to be sure
+// everything comes out as it went in.
 //
 //   unicode-names UNICODE_DATA ENTITIES UNICODE_VERSION OUTPUT
 //
@@ -8,6 +9,7 @@
 // the build, which finds it in the database's ReadMe.txt.
 //
 // A build-time tool: it runs on the build machine, also for the Windows tree.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -17,6 +19,7 @@
 #include "core/Error.h"
 #include "core/UnicodeNames.h"
 #include "core/UnicodeNamesWriter.h"
+#include "tools/names/RussianKeywords.h"
 
 namespace {
 
@@ -46,7 +49,14 @@ void CheckReadBack(std::span<const std::uint8_t> file, const UnicodeNamesContent
     for (const auto& [name, ch] : contents.Entities) same = same && read->EntityCharacter(name) == ch;
     std::size_t entities = 0;
     read->ForEachEntity([&](std::string_view, char32_t) { ++entities; });
-    if (!same || entities != contents.Entities.size())
+    std::size_t russian = 0;
+    read->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
+        same = same && russian < contents.Russian.size() && contents.Russian[russian].Character == ch &&
+               contents.Russian[russian].Name == name && contents.Russian[russian].Keywords == keywords &&
+               read->RussianName(ch) == name;
+        ++russian;
+    });
+    if (!same || entities != contents.Entities.size() || russian != contents.Russian.size())
         throw MessageError("the file written reads back otherwise");
 }
 
@@ -67,6 +77,15 @@ int main(int argc, char** argv) {
         contents.Names = NamesFromUnicodeData(unicodeData);
         contents.Ranges = GeneratedRangesFromUnicodeData(unicodeData);
         contents.Entities = EntitiesFromText(ReadFile(argv[2]));
+        // The Russian words of the characters this database names (the table's test
+        // finds every row in the file the build writes).
+        for (const RussianKeywords& row : RussianKeywordTable()) {
+            const auto named = std::lower_bound(
+                contents.Names.begin(), contents.Names.end(), row.Character,
+                [](const std::pair<char32_t, std::string>& name, char32_t ch) { return name.first < ch; });
+            if (named != contents.Names.end() && named->first == row.Character)
+                contents.Russian.push_back(row);
+        }
         const std::vector<std::uint8_t> file = EncodeUnicodeNames(contents);
         CheckReadBack(file, contents);
         std::ofstream out(output, std::ios::binary);

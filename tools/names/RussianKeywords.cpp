@@ -1,4 +1,4 @@
-#include "RussianKeywords.h"
+#include "tools/names/RussianKeywords.h"
 
 namespace marksmith {
 
