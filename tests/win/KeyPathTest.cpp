@@ -155,6 +155,13 @@ TEST(CharDelivery, WithNoForegroundWindowNothingIsPosted) {
     EXPECT_FALSE(PeekMessageW(&message, reinterpret_cast<HWND>(-1), 0, 0, PM_REMOVE));
 }
 
+// The main form of the key path: control key + F2 is counted here, not
+// answered with a palette, which would take the foreground from the recorders.
+struct KeyPathForm : TfrmMain {
+    int PaletteKeys = 0;
+    void OnPaletteKey() override { ++PaletteKeys; }
+};
+
 // A main form set up as far as the key path needs, in temporary folders.
 class MainFormTest : public ::testing::Test {
 protected:
@@ -179,7 +186,7 @@ protected:
 
     TempFolder exeFolder_;
     TempFolder settingsFolder_;
-    std::optional<TfrmMain> form_;
+    std::optional<KeyPathForm> form_;
     int hintRuns_ = 0;
 };
 
