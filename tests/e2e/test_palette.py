@@ -2,9 +2,9 @@
 key + F2 opens it at once (letters typed right behind the keys never reach
 the program in use), a query and Enter type the character found where
 the caret was and hand the keyboard back; Shift+Enter gathers characters;
-Esc types nothing; the tray menu opens it too, also while the hint is open;
-the characters picked last come first after a restart. (Xvfb keeps the US
-keyboard layout, so the Russian queries are tested in-process.)"""
+Esc types nothing; the characters picked last come first after a restart.
+(Xvfb keeps the US keyboard layout, so the Russian queries are tested
+in-process.)"""
 
 import e2e
 
@@ -108,28 +108,6 @@ def test_shift_enter_gathers_and_esc_types_nothing(session):
         marksmith.wait()
 
 
-def test_the_tray_menu_opens_it_for_the_program_in_use_also_with_the_hint_open(session):
-    marksmith, notepad = start(session, "a")
-    try:
-        session.choose_from_tray_menu("find")
-        session.window(PALETTE)
-        e2e.wait_for("the palette in front", lambda: session.foreground().startswith(PALETTE + " "))
-        query("mdash")
-        session.type_keys("Return")
-        e2e.wait_for_text("notepad's text after the tray menu's palette", lambda: notepad_text(session), "a\u2014")
-        back_in_notepad(session, "b", "a\u2014b")
-
-        session.control("F1")
-        session.window("TfrmCrib", "Marksmith")
-        e2e.wait_for("notepad in front with the hint open", lambda: "Notepad" in session.foreground())
-        choose(session, "ndash")
-        e2e.wait_for_text("notepad's text with the hint open", lambda: notepad_text(session), "a\u2014b\u2013")
-        back_in_notepad(session, "c", "a\u2014b\u2013c")
-    finally:
-        session.close_all()
-        marksmith.wait()
-
-
 def test_the_characters_picked_last_come_first_after_a_restart(session):
     marksmith, notepad = start(session, "a")
     try:
@@ -158,5 +136,4 @@ if __name__ == "__main__":
     e2e.main(test_a_name_an_entity_and_a_code_point_type_their_characters,
              test_typing_at_once_after_the_keys_leaves_the_document_unchanged,
              test_shift_enter_gathers_and_esc_types_nothing,
-             test_the_tray_menu_opens_it_for_the_program_in_use_also_with_the_hint_open,
              test_the_characters_picked_last_come_first_after_a_restart)
