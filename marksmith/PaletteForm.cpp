@@ -20,10 +20,6 @@ namespace marksmith {
 
 namespace {
 
-// The window class the hook library looks for: while a window of this class
-// of our process is in front, every key but control key + F2 is left alone.
-constexpr wchar_t kPaletteWindowClassName[] = L"MarksmithPalette";
-
 // At most this many rows; the status line tells how many matched.
 constexpr std::size_t kMaxRows = 200;
 // At most this many characters picked, typed at once.
@@ -140,7 +136,7 @@ void PickedRow::Paint(HDC dc) {
 
 // Places and sizes are 96-DPI figures; Layout scales them.
 TfrmPalette::TfrmPalette(const ProgramInUse& program)
-    : Form(kPaletteWindowClassName, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
+    : Form(kPaletteWindowClass, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
            kClientWidth, kClientHeight),
       lblSearch(Handle(), 0, 0, 0, 0),
       editSearch(Handle(), 0, 0, 0, 0),
