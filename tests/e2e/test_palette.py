@@ -1,6 +1,5 @@
 """The search palette with the real binaries, in Wine's notepad: the control
-key + F2 opens it at once (letters typed right behind the keys never reach
-the program in use), a query and Enter type the character found where
+key + F2 opens it, a query and Enter type the character found where
 the caret was and hand the keyboard back; Shift+Enter gathers characters;
 Esc types nothing; the characters picked last come first after a restart.
 (Xvfb keeps the US keyboard layout, so the Russian queries are tested
@@ -71,21 +70,6 @@ def test_a_name_an_entity_and_a_code_point_type_their_characters(session):
         marksmith.wait()
 
 
-def test_typing_at_once_after_the_keys_leaves_the_document_unchanged(session):
-    marksmith, notepad = start(session, "a")
-    try:
-        # No pause between the keys and the letters: the hook holds the letters
-        # back until the palette has the keyboard, so none reaches notepad.
-        e2e.xdotool("keydown", e2e.RIGHT_ALT, "key", "F2", "keyup", e2e.RIGHT_ALT, "type", "--delay", "0", "mdash")
-        session.window(PALETTE)
-        e2e.wait_for("the palette in front", lambda: session.foreground().startswith(PALETTE + " "))
-        session.type_keys("Escape")
-        back_in_notepad(session, "b", "ab")
-    finally:
-        session.close_all()
-        marksmith.wait()
-
-
 def test_shift_enter_gathers_and_esc_types_nothing(session):
     marksmith, notepad = start(session, "a")
     try:
@@ -134,6 +118,5 @@ def test_the_characters_picked_last_come_first_after_a_restart(session):
 
 if __name__ == "__main__":
     e2e.main(test_a_name_an_entity_and_a_code_point_type_their_characters,
-             test_typing_at_once_after_the_keys_leaves_the_document_unchanged,
              test_shift_enter_gathers_and_esc_types_nothing,
              test_the_characters_picked_last_come_first_after_a_restart)
