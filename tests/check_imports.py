@@ -46,6 +46,7 @@ WINDOWS_7 = {
         __C_specific_handler lstrcatW lstrcpynW lstrlenW
         CancelIo CancelIoEx CancelSynchronousIo CompareStringOrdinal GetDriveTypeW CreateWaitableTimerW FindCloseChangeNotification
         FindFirstChangeNotificationW GetOverlappedResult ReadDirectoryChangesW SetWaitableTimer
+        GlobalAlloc GlobalFree GlobalLock GlobalUnlock
     """,
     "msvcrt.dll": """
         __iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex _cexit
@@ -73,6 +74,7 @@ WINDOWS_7 = {
         UnhookWinEvent UnhookWindowsHookEx UnregisterHotKey UpdateWindow CallNextHookEx GetMessageW
         PeekMessageW GetKeyboardLayout MapVirtualKeyExW ToUnicodeEx
         GetMessageTime GetRawInputData RegisterRawInputDevices
+        CloseClipboard EmptyClipboard GetDesktopWindow GetLastInputInfo OpenClipboard SetClipboardData
     """,
     "gdi32.dll": """
         BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontIndirectW CreateFontW
@@ -80,6 +82,7 @@ WINDOWS_7 = {
         GetGlyphIndicesW GetGlyphOutlineW GetObjectW GetPixel GetTextExtentPoint32W GetTextFaceW GetTextMetricsW
         IntersectClipRect PatBlt RestoreDC SaveDC SelectObject SetBkColor SetBkMode SetTextAlign SetTextColor
         SetViewportOrgEx TextOutW
+        CreatePen GetStockObject GetTextColor Rectangle
     """,
     "comctl32.dll": """
         DefSubclassProc ImageList_Add ImageList_AddMasked ImageList_Create ImageList_Destroy ImageList_GetIcon
