@@ -103,6 +103,14 @@ TEST(CaretOnScreen, FollowsTheScaleWindowsGivesAProgramOfAnotherDpi) {
     }
 }
 
+TEST(ProgramInUse, NeverTheTaskbarTheNotificationAreaOrTheHint) {
+    for (const std::string_view name : kNotProgramsInUse) EXPECT_FALSE(IsProgramInUseClass(name)) << name;
+    EXPECT_FALSE(IsProgramInUseClass("shell_traywnd")) << "classes match without regard to case";
+    EXPECT_FALSE(IsProgramInUseClass("TFRMCRIB"));
+    for (const std::string_view name : {"Notepad", "Chrome_WidgetWin_1", "Shell_TrayWn", "", "TfrmCribs"})
+        EXPECT_TRUE(IsProgramInUseClass(name)) << name;
+}
+
 TEST(LayoutCharacters, EveryKeyWithoutShiftFirstInKeyboardOrderEachOnce) {
     LayoutTable layout;
     layout.Set('-', false, U'\u2014');
