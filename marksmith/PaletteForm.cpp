@@ -306,7 +306,7 @@ void TfrmPalette::Search() {
         PaletteRowFacts row = facts;
         row.Character = ch;
         row.Name = search_->NameOf(ch);
-        row.Stroke = KeyStrokeFor(LayoutInForce(), ch);
+        row.Stroke = KeyStrokeFor(LayoutInForce(), ch, frmMain ? frmMain->KeysLeftToLayout() : LayoutTable{});
         rows_.push_back({ch, WidenUtf8(row.Name), CodePointText(ch), RowWayToType(row)});
         SendMessageW(lstResults.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowSpokenText(row).c_str()));
     }
