@@ -83,14 +83,6 @@ CharacterGlyphs::CharacterGlyphs() {
     }
 }
 
-void CharacterGlyphs::Forget() {
-    made_.clear();
-    for (Face& face : faceData_) {
-        std::vector<std::uint8_t>().swap(face.Cmap);
-        face.CmapRead = false;
-    }
-}
-
 HFONT CharacterGlyphs::FontOf(int face, int size) {
     for (const Made& made : made_)
         if (made.Face == face && made.Size == size) return static_cast<HFONT>(made.Font.Get());

@@ -37,9 +37,6 @@ public:
     // The first face found that has the character; -1 for none.
     int FaceFor(HDC dc, char32_t ch);
 
-    // Frees the fonts made and the character maps read, until the next draw.
-    void Forget();
-
     // Draws the character centred in the cell, `pixelSize` pixels to the em
     // (labels in `labelFont`), in the DC's text colour.
     void Draw(HDC dc, const RECT& cell, char32_t ch, int pixelSize, HFONT labelFont);

@@ -37,6 +37,8 @@ namespace {
 constexpr WPARAM kCloseRequest = 666;
 // The layout file's thread posts its readings by this message.
 constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
+// The palette is done (wParam: its number).
+constexpr UINT kPaletteDoneMessage = WM_APP + 0x181;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
@@ -561,11 +563,16 @@ void TfrmMain::actFindCharacterExecute() {
 }
 
 void TfrmMain::OpenPalette(HWND window) {
-    // Its window stays, hidden, for the next opening: a window made anew each
-    // time costs more memory than one kept.
-    if (!palette_) palette_ = std::make_unique<TfrmPalette>();
+    // One still waiting to type is dropped with what it would have typed.
+    palette_.reset();
+    ++paletteSerial_;
     const bool known = MayBeProgramInUse(window);
-    palette_->Open(FindProgramInUse(known ? window : nullptr, known ? programFocus_ : nullptr));
+    palette_ = std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? programFocus_ : nullptr));
+    palette_->Open();
+}
+
+void TfrmMain::PaletteDone(TfrmPalette* palette) {
+    if (palette && palette == palette_.get()) PostMessageW(Handle(), kPaletteDoneMessage, paletteSerial_, 0);
 }
 
 void TfrmMain::FollowProgramInUse(HWND window) {
@@ -587,6 +594,9 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
+        case kPaletteDoneMessage:
+            if (wParam == paletteSerial_) palette_.reset();
+            return 0;
         case kLayoutReadMessage:
             if (auto reading = layoutWatcher_.Take(wParam, lParam)) TakeLayoutReading(std::move(reading));
             return 0;

@@ -146,9 +146,10 @@ public:
     // (gives it the foreground when it is open).
     void actFindCharacterExecute();
 
-    // The palette, made at its first opening and kept hidden between
-    // openings; null before.
+    // The palette open, or typing or closed and not yet destroyed; null: none.
     TfrmPalette* Palette() const { return palette_.get(); }
+    // The palette is done (typed, closed, left): it goes in the loop's own time.
+    void PaletteDone(TfrmPalette* palette);
     // The keys left to the keyboard layout's own AltGr characters, as last published.
     const LayoutTable& KeysLeftToLayout() const { return leftToLayout_; }
     // The last window in front that was neither ours nor the taskbar's.
@@ -241,7 +242,10 @@ private:
     HWND rightsWindow_ = nullptr;
     DWORD rightsProcess_ = 0;
     bool higherRightsInFront_ = false;
+    // The palette, and the number of the one opened last (a palette's end,
+    // posted, may arrive after the next one opened).
     std::unique_ptr<TfrmPalette> palette_;
+    unsigned paletteSerial_ = 0;
     // The last window in front that was neither ours nor the taskbar's: the
     // program the palette types into when opened from the tray menu.
     ForegroundHandBack programInUse_{0};

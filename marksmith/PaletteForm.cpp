@@ -15,7 +15,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <utility>
 
 namespace marksmith {
 
@@ -140,7 +139,7 @@ void PickedRow::Paint(HDC dc) {
 }
 
 // Places and sizes are 96-DPI figures; Layout scales them.
-TfrmPalette::TfrmPalette()
+TfrmPalette::TfrmPalette(const ProgramInUse& program)
     : Form(kPaletteWindowClassName, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
            kClientWidth, kClientHeight),
       lblSearch(Handle(), 0, 0, 0, 0),
@@ -148,7 +147,8 @@ TfrmPalette::TfrmPalette()
       picked(*this, glyphs_),
       lstResults(Handle(), 0, 0, 0, 0),
       txtNotice(Handle(), 0, 0, 0, 0),
-      txtStatus(Handle(), 0, 0, 0, 0) {
+      txtStatus(Handle(), 0, 0, 0, 0),
+      program_(program) {
     const texts::Table& words = texts::TextsFor(InterfaceLanguage);
     SetCaption(words.PaletteCaption);
     lblSearch.SetText(words.SearchLabel);
@@ -161,7 +161,19 @@ TfrmPalette::TfrmPalette()
     editSearch.OnChange = [this] { Search(); };
     lstResults.OnSelect = [this] { SelectionChanged(); };
     lstResults.OnDoubleClick = [this] { TypeChosen(); };
+
+    // The names go with the palette: read now, freed when it closes.
+    namesBytes_ = ReadNamesFile(ExeFolder + kUnicodeNamesFileName);
+    names_ = UnicodeNames::Open(namesBytes_);
+    if (!names_) namesBytes_ = {};
+    std::vector<char32_t> recent;
+    for (const char32_t ch : RecentCharacters)
+        if (IsOfferedCharacter(ch, names_ ? &*names_ : nullptr)) recent.push_back(ch);
+    search_ = std::make_unique<CharacterSearch>(names_ ? &*names_ : nullptr, InterfaceLanguage,
+                                                LayoutCharacters(LayoutInForce()), std::move(recent));
     Layout();
+    ShowNotice();
+    Search();
 }
 
 TfrmPalette::~TfrmPalette() {
@@ -209,30 +221,7 @@ void TfrmPalette::Layout() {
     InvalidateRect(lstResults.Handle(), nullptr, TRUE);
 }
 
-void TfrmPalette::Open(const ProgramInUse& program) {
-    // A palette still waiting to type drops what it would have typed.
-    Release();
-    program_ = program;
-    state_ = State::Open;
-    hasKeyboard_ = false;
-    clickToSearch_ = false;
-    SendMessageW(editSearch.Handle(), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L""));
-    // The names and the search live while it is open: read now, freed when it closes.
-    namesBytes_ = ReadNamesFile(ExeFolder + kUnicodeNamesFileName);
-    names_ = UnicodeNames::Open(namesBytes_);
-    if (!names_) std::vector<std::uint8_t>().swap(namesBytes_);
-    std::vector<char32_t> recent;
-    for (const char32_t ch : RecentCharacters)
-        if (IsOfferedCharacter(ch, names_ ? &*names_ : nullptr)) recent.push_back(ch);
-    search_ = std::make_unique<CharacterSearch>(names_ ? &*names_ : nullptr, InterfaceLanguage,
-                                                LayoutCharacters(LayoutInForce()), std::move(recent));
-    notice_.emplace();
-    status_.clear();
-    editSearch.SetText(L"");
-    ShowNotice();
-    Search();
-    focusBox_ = true;
-
+void TfrmPalette::Open() {
     const PaletteSpot spot = SpotFor(program_);
     const UINT dpi = tk::MonitorDpi(spot.Monitor);
     if (dpi != Dpi()) ApplyDpi(dpi);
@@ -285,10 +274,8 @@ void TfrmPalette::ActivatedByUser() {
         SendMessageW(editSearch.Handle(), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L""));
         ShowNotice();
     }
-    // Each opening starts in the box; a click back keeps the focus where it was.
     const HWND focus = GetFocus();
-    if (std::exchange(focusBox_, false) || (focus != editSearch.Handle() && focus != lstResults.Handle()))
-        SetFocus(editSearch.Handle());
+    if (focus != editSearch.Handle() && focus != lstResults.Handle()) SetFocus(editSearch.Handle());
 }
 
 void TfrmPalette::ShowNotice() {
@@ -342,8 +329,8 @@ void TfrmPalette::Search() {
 void TfrmPalette::Say(const std::wstring& text) {
     if (PaletteCalls.Announce)
         PaletteCalls.Announce(Handle(), text);
-    else if (notice_)
-        notice_->Say(Handle(), text);
+    else
+        notice_.Say(Handle(), text);
 }
 
 void TfrmPalette::SelectionChanged() {
@@ -464,22 +451,10 @@ void TfrmPalette::HandBack() {
 }
 
 void TfrmPalette::Finish() {
-    ShowWindow(Handle(), SW_HIDE);
-    Release();
-}
-
-void TfrmPalette::Release() {
     state_ = State::Closed;
     KillTimer(Handle(), kFocusTimer);
-    search_.reset();
-    names_.reset();
-    std::vector<std::uint8_t>().swap(namesBytes_);
-    std::vector<Row>().swap(rows_);
-    SendMessageW(lstResults.Handle(), LB_RESETCONTENT, 0, 0);
-    std::vector<char32_t>().swap(picked.Characters);
-    typing_.clear();
-    notice_.reset();
-    glyphs_.Forget();
+    ShowWindow(Handle(), SW_HIDE);
+    if (frmMain) frmMain->PaletteDone(this);
 }
 
 void TfrmPalette::CloseAndHandBack() {
@@ -646,8 +621,8 @@ LRESULT TfrmPalette::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                         TypeCharacterInto(target, ch, DeliveryFromSetting(Settings.Delivery));
                         changed = PushRecent(RecentCharacters, ch) || changed;
                     }
-                    Finish();
                     if (changed) SaveRecentList();
+                    Finish();
                 } else if (GetTickCount64() >= typingDeadline_ || !IsWindow(program_.Window)) {
                     Finish();
                     if (frmMain)

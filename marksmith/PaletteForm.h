@@ -1,9 +1,8 @@
 // The character palette: a search box, the row of characters picked so far,
 // the list of matches and a status line, in a small topmost tool window of
-// the main program that opens beside the caret of the program in use. The
-// window is made at the first opening and hidden between openings; the
-// names file's bytes, the search's tables and the rows live from an opening
-// to its closing.
+// the main program that opens beside the caret of the program in use. It
+// lives from its opening to its closing: the names file's bytes and the
+// search's tables go with it.
 #pragma once
 
 #include "CharacterGlyphs.h"
@@ -56,23 +55,18 @@ class TfrmPalette : public tk::Form {
     CharacterGlyphs glyphs_;
 
 public:
-    // The window, hidden.
-    TfrmPalette();
+    // Reads the names file and makes the search for the layout in force and
+    // the recent list; the window stays hidden until Open.
+    explicit TfrmPalette(const ProgramInUse& program);
     ~TfrmPalette() override;
 
-    // Opens the palette for the program: reads the names file, makes the
-    // search for the layout in force and the recent list, places the
-    // palette beside the program's caret, for its monitor's DPI, shows it and
-    // takes the foreground: refused by Windows, once more after an
-    // unassigned key of ours; refused again, shown without the keyboard, its
-    // box saying to click it. One still waiting to type types nothing.
-    void Open(const ProgramInUse& program);
+    // Places the palette beside the program's caret, for its monitor's DPI,
+    // shows it and takes the foreground: refused by Windows, once more after
+    // an unassigned key of ours; refused again, shown without the keyboard,
+    // its box saying to click it.
+    void Open();
     // Whether the palette is open, not typing nor closed.
     bool IsOpen() const { return state_ == State::Open; }
-    // Whether it is closed: hidden, done typing, its names and search freed.
-    bool IsClosed() const { return state_ == State::Closed; }
-    // Whether it holds the names file's bytes or the search now.
-    bool HoldsNames() const { return !namesBytes_.empty() || search_ != nullptr; }
     // Whether it holds the keyboard (its window took the foreground or was clicked).
     bool HasKeyboard() const { return hasKeyboard_; }
 
@@ -130,9 +124,8 @@ private:
     void MakeFonts();
     // Gives the foreground back to the program in use, hides the window.
     void HandBack();
-    // The end of an opening: hidden, and what it read and made freed.
+    // The end: the main form destroys the palette in its own time.
     void Finish();
-    void Release();
     void WaitForFocus();
     bool FocusIsBack(HWND& target) const;
     bool TakeForeground();
@@ -144,10 +137,9 @@ private:
     bool PaletteChar(wchar_t ch, HWND from);
 
     ProgramInUse program_;
-    State state_ = State::Closed;
+    State state_ = State::Open;
     bool hasKeyboard_ = false;
     bool clickToSearch_ = false;
-    bool focusBox_ = false;
     std::vector<std::uint8_t> namesBytes_;
     std::optional<UnicodeNames> names_;
     std::unique_ptr<CharacterSearch> search_;
@@ -155,7 +147,7 @@ private:
     std::vector<char32_t> typing_;
     ULONGLONG typingDeadline_ = 0;
     std::wstring status_;
-    std::optional<tk::ScreenReaderNotice> notice_;
+    tk::ScreenReaderNotice notice_;
     tk::UniqueGdiObject nameFont_, detailFont_, labelFont_;
     UINT fontsDpi_ = 0;
 };

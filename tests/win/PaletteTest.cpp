@@ -222,14 +222,8 @@ protected:
         SetKeyboardState(keys);
     }
 
-    // Until the palette has closed (typed, or closed): hidden, its names and
-    // search freed, within a bound.
-    bool PaletteGone() {
-        return PumpUntil([&] {
-            return Palette() && Palette()->IsClosed() && !IsWindowVisible(Palette()->Handle()) &&
-                   !Palette()->HoldsNames();
-        });
-    }
+    // Until the palette has gone (typed, closed), within a bound.
+    bool PaletteGone() { return PumpUntil([&] { return Palette() == nullptr; }); }
 
     PaletteSystemCalls previousCalls_{};
     DWORD previousFocusTime_ = 0;
@@ -823,45 +817,29 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(program.Drain().size(), 27u);
 }
 
-// The window stays between openings, hidden; what an opening reads and makes
-// goes when it closes, and no GDI object it made to draw its rows, picked
-// characters and notice, at two DPIs, is left over from one opening to the
-// next; the window's own go with it at the program's end.
-TEST_F(PaletteTest, EachOpeningLeavesNothingBehindButItsWindow) {
+// Everything the palette holds goes with it: its window and controls, and
+// every GDI object it made to draw its rows, picked characters and notice,
+// at two DPIs (the names file's bytes and the search are its members).
+TEST_F(PaletteTest, EveryGdiObjectItMadeGoesWhenItCloses) {
     StartIn("en", "[Recent]\r\nCharacters=2009 200D 301 1F600\r\n");
     Recorder program(L"Program in use");
     program.BringToFront();
     testing::GdiRecorder gdi;
     ASSERT_TRUE(gdi.Installed());
-    HWND window = nullptr;
-    std::vector<size_t> alive;
-    for (int opening = 0; opening < 3; ++opening) {
-        SCOPED_TRACE(opening);
-        PressPaletteKeys();
-        ExpectInFront();
-        if (!window) window = Palette()->Handle();
-        EXPECT_EQ(Palette()->Handle(), window) << "the same window";
-        EXPECT_TRUE(Palette()->HoldsNames());
-        EXPECT_TRUE(Palette()->Picked().empty()) << "each opening starts anew";
-        EXPECT_EQ(Palette()->editSearch.Text(), L"");
-        Press(VK_RETURN, true);
-        Search(L"dash");
-        Press(VK_RETURN, true);
-        Press(VK_TAB);  // the next opening starts in the box all the same
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        RECT rect = {};
-        GetWindowRect(window, &rect);
-        const UINT dpi = opening == 1 ? 144 : 96;
-        SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&rect));
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-        Press(VK_ESCAPE);
-        EXPECT_TRUE(PaletteGone());
-        EXPECT_EQ(SendMessageW(Palette()->lstResults.Handle(), LB_GETCOUNT, 0, 0), 0) << "no rows kept";
-        alive.push_back(gdi.Alive().size());
-    }
+    PressPaletteKeys();
+    ExpectInFront();
+    HWND window = Palette()->Handle();
+    Press(VK_RETURN, true);
+    Search(L"dash");
+    Press(VK_RETURN, true);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&rect));
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     EXPECT_FALSE(gdi.Created().empty());
-    EXPECT_EQ(alive.front(), alive.back()) << "nothing piles up from one opening to the next";
-    Stop();
+    Press(VK_ESCAPE);
+    EXPECT_TRUE(PaletteGone());
     EXPECT_FALSE(IsWindow(window));
     EXPECT_TRUE(gdi.Alive().empty()) << gdi.Alive().size() << " of " << gdi.Created().size() << " still there";
 }
