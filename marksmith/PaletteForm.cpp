@@ -38,7 +38,7 @@ constexpr int kCaretGap = 6;
 // How often the palette looks whether the program has the keyboard back.
 constexpr UINT kFocusTimer = 1, kFocusTimerPeriod = 15;
 constexpr UINT_PTR kSubclassId = 30;
-constexpr int kMaroon = RGB(128, 0, 0);
+constexpr COLORREF kMaroon = RGB(128, 0, 0);
 
 tk::Font FontOf(int height, COLORREF color = RGB(0, 0, 0)) {
     tk::Font font;
