@@ -87,11 +87,12 @@ std::vector<char32_t> LayoutCharacters(const LayoutTable& layout) {
     return characters;
 }
 
-std::optional<LayoutKeyStroke> KeyStrokeFor(const LayoutTable& layout, char32_t ch) {
+std::optional<LayoutKeyStroke> KeyStrokeFor(const LayoutTable& layout, char32_t ch, const LayoutTable& leftToLayout) {
     if (ch == 0) return std::nullopt;
     for (const bool shift : {false, true})
         for (const char key : std::string_view(kKeyboardOrder))
-            if (layout.Character(key, shift) == ch) return LayoutKeyStroke{key, shift};
+            if (layout.Character(key, shift) == ch && leftToLayout.Character(key, shift) == 0)
+                return LayoutKeyStroke{key, shift};
     return std::nullopt;
 }
 

@@ -76,13 +76,16 @@ std::vector<char32_t> LayoutCharacters(const LayoutTable& layout);
 
 // The key that types the character with the control key, and whether with
 // Shift: the first in keyboard order, a key's character without Shift before
-// any with Shift. None when the layout lacks the character.
+// any with Shift, passing over the keys left to the keyboard layout's own
+// AltGr characters (a key and Shift state `leftToLayout` gives a character).
+// None when the layout lacks the character.
 struct LayoutKeyStroke {
     char Key;
     bool Shift;
     bool operator==(const LayoutKeyStroke&) const = default;
 };
-std::optional<LayoutKeyStroke> KeyStrokeFor(const LayoutTable& layout, char32_t ch);
+std::optional<LayoutKeyStroke> KeyStrokeFor(const LayoutTable& layout, char32_t ch,
+                                            const LayoutTable& leftToLayout = {});
 
 // The characters picked lately, newest first.
 inline constexpr std::size_t kMaxRecentCharacters = 24;

@@ -150,6 +150,8 @@ public:
     TfrmPalette* Palette() const { return palette_.get(); }
     // The palette is done (typed, closed, left): it goes in the loop's own time.
     void PaletteDone(TfrmPalette* palette);
+    // The keys left to the keyboard layout's own AltGr characters, as last published.
+    const LayoutTable& KeysLeftToLayout() const { return leftToLayout_; }
     // The last window in front that was neither ours nor the taskbar's.
     HWND ProgramUsedLast() const { return reinterpret_cast<HWND>(programInUse_.Target()); }
 

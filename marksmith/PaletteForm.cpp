@@ -34,7 +34,7 @@ constexpr int kCaretGap = 6;
 // How often the palette looks whether the program has the keyboard back.
 constexpr UINT kFocusTimer = 1, kFocusTimerPeriod = 15;
 constexpr UINT_PTR kSubclassId = 30;
-constexpr int kMaroon = RGB(128, 0, 0);
+constexpr COLORREF kMaroon = RGB(128, 0, 0);
 
 tk::Font FontOf(int height, COLORREF color = RGB(0, 0, 0)) {
     tk::Font font;
@@ -302,7 +302,7 @@ void TfrmPalette::Search() {
         PaletteRowFacts row = facts;
         row.Character = ch;
         row.Name = search_->NameOf(ch);
-        row.Stroke = KeyStrokeFor(LayoutInForce(), ch);
+        row.Stroke = KeyStrokeFor(LayoutInForce(), ch, frmMain ? frmMain->KeysLeftToLayout() : LayoutTable{});
         rows_.push_back({ch, WidenUtf8(row.Name), CodePointText(ch), RowWayToType(row)});
         SendMessageW(lstResults.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowSpokenText(row).c_str()));
     }

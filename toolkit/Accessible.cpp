@@ -576,16 +576,20 @@ constexpr int kNotificationProcessingMostRecent = 3;
 
 }  // namespace
 
-ScreenReaderNotice::ScreenReaderNotice() : library_(LoadSystemLibrary(L"uiautomationcore.dll")) {}
-
 void ScreenReaderNotice::Say(HWND window, const std::wstring& text) {
+    BOOL screenReader = FALSE;
+    if (text.empty() || !SystemParametersInfoW(SPI_GETSCREENREADER, 0, &screenReader, 0) || !screenReader) return;
+    if (!loaded_) {
+        loaded_ = true;
+        library_ = LoadSystemLibrary(L"uiautomationcore.dll");
+    }
     using Listening = BOOL(WINAPI*)();
     using HostProvider = HRESULT(WINAPI*)(HWND, IUnknown**);
     using Raise = HRESULT(WINAPI*)(IUnknown*, int, int, BSTR, BSTR);
     auto listening = ProcAddress<Listening>(library_.Get(), "UiaClientsAreListening");
     auto hostProvider = ProcAddress<HostProvider>(library_.Get(), "UiaHostProviderFromHwnd");
     auto raise = ProcAddress<Raise>(library_.Get(), "UiaRaiseNotificationEvent");
-    if (!listening || !hostProvider || !raise || !listening() || text.empty()) return;
+    if (!listening || !hostProvider || !raise || !listening()) return;
     IUnknown* provider = nullptr;
     if (FAILED(hostProvider(window, &provider)) || !provider) return;
     BSTR said = nullptr, activity = nullptr;

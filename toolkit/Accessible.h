@@ -104,12 +104,13 @@ bool AccessibleCaret(HWND window, RECT& caret);
 
 // Tells screen readers of a change they hear of in no other way (a new count
 // of matches, the row chosen while the focus stays in a box), through UI
-// Automation's notification event. uiautomationcore is held while the object
-// lives, where Windows has the function (Windows 10 1709 and later);
-// elsewhere, and while no screen reader listens, nothing is said.
+// Automation's notification event, where Windows has it (Windows 10 1709 and
+// later). Only while a screen reader runs (SPI_GETSCREENREADER): then
+// uiautomationcore, which brings COM with it, is loaded at the first text and
+// held while the object lives; otherwise nothing is loaded and nothing said.
 class ScreenReaderNotice {
 public:
-    ScreenReaderNotice();
+    ScreenReaderNotice() = default;
     ScreenReaderNotice(const ScreenReaderNotice&) = delete;
     ScreenReaderNotice& operator=(const ScreenReaderNotice&) = delete;
 
@@ -118,6 +119,7 @@ public:
 
 private:
     UniqueModule library_;
+    bool loaded_ = false;
 };
 
 }  // namespace tk

@@ -103,6 +103,14 @@ TEST(CaretOnScreen, FollowsTheScaleWindowsGivesAProgramOfAnotherDpi) {
     }
 }
 
+TEST(ProgramInUse, NeverTheTaskbarTheNotificationAreaOrTheHint) {
+    for (const std::string_view name : kNotProgramsInUse) EXPECT_FALSE(IsProgramInUseClass(name)) << name;
+    EXPECT_FALSE(IsProgramInUseClass("shell_traywnd")) << "classes match without regard to case";
+    EXPECT_FALSE(IsProgramInUseClass("TFRMCRIB"));
+    for (const std::string_view name : {"Notepad", "Chrome_WidgetWin_1", "Shell_TrayWn", "", "TfrmCribs"})
+        EXPECT_TRUE(IsProgramInUseClass(name)) << name;
+}
+
 TEST(LayoutCharacters, EveryKeyWithoutShiftFirstInKeyboardOrderEachOnce) {
     LayoutTable layout;
     layout.Set('-', false, U'\u2014');
@@ -129,6 +137,13 @@ TEST(KeyStrokeFor, TheFirstKeyWithoutShiftBeforeAnyWithShift) {
     EXPECT_FALSE(KeyStrokeFor(layout, U'\u2014').has_value());
     EXPECT_FALSE(KeyStrokeFor(layout, 0).has_value()) << "no key for no character";
     EXPECT_EQ(KeyStrokeFor(BuiltInLayout(), U'\u2014'), (LayoutKeyStroke{'-', false}));
+    // A key left to the keyboard layout types the layout's character, not ours.
+    LayoutTable left;
+    left.Set('Z', false, U'@');
+    EXPECT_EQ(KeyStrokeFor(layout, U'\u00A7', left), (LayoutKeyStroke{'P', true}));
+    left.Set('P', true, U'\u00B6');
+    EXPECT_FALSE(KeyStrokeFor(layout, U'\u00A7', left).has_value());
+    EXPECT_EQ(KeyStrokeFor(layout, U'\u2013', left), (LayoutKeyStroke{'-', true}));
     EXPECT_EQ(KeyStrokeFor(BuiltInLayout(), U'\u2013'), (LayoutKeyStroke{'-', true}));
 }
 

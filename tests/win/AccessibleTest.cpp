@@ -477,5 +477,29 @@ TEST_F(AccessibleTest, BadQuestionsAndQuestionsAfterTheEndAreRefused) {
     EXPECT_EQ(object->accDoDefaultAction(Id(3)), CO_E_OBJNOTCONNECTED);
 }
 
+// UI Automation brings COM into the program: the notice loads it only while a
+// screen reader runs, and only once there is something to say.
+TEST(ScreenReaderNotice, LoadsUiAutomationOnlyWhileAScreenReaderRuns) {
+    ASSERT_EQ(GetModuleHandleW(L"uiautomationcore.dll"), nullptr);
+    BOOL before = FALSE;
+    SystemParametersInfoW(SPI_GETSCREENREADER, 0, &before, 0);
+    SystemParametersInfoW(SPI_SETSCREENREADER, FALSE, nullptr, 0);
+    const HWND window = CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    {
+        tk::ScreenReaderNotice notice;
+        notice.Say(window, L"3 matches");
+        EXPECT_EQ(GetModuleHandleW(L"uiautomationcore.dll"), nullptr) << "no screen reader: nothing loaded";
+        SystemParametersInfoW(SPI_SETSCREENREADER, TRUE, nullptr, 0);
+        notice.Say(window, L"");
+        EXPECT_EQ(GetModuleHandleW(L"uiautomationcore.dll"), nullptr) << "nothing to say: nothing loaded";
+        notice.Say(window, L"4 matches");
+        // Wine has the library, so it is there now; freed with the notice.
+        EXPECT_NE(GetModuleHandleW(L"uiautomationcore.dll"), nullptr);
+    }
+    EXPECT_EQ(GetModuleHandleW(L"uiautomationcore.dll"), nullptr);
+    SystemParametersInfoW(SPI_SETSCREENREADER, before, nullptr, 0);
+    DestroyWindow(window);
+}
+
 }  // namespace
 }  // namespace marksmith

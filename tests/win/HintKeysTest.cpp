@@ -582,17 +582,9 @@ TEST_F(HintClickTest, TheProgramInUseKeepsTheForegroundTheFocusAndTheCaret) {
     TempFolder outputs;
     testing::OtherProgram target = testing::TypingTarget(L"Program in use", outputs.Path() + L"typed.txt");
     ASSERT_NE(target.Window(), nullptr);
-    HWND edit = FindWindowExW(target.Window(), nullptr, L"Edit", nullptr);
+    const HWND edit = testing::BringTypingTargetToFront(target);
     ASSERT_NE(edit, nullptr);
-    auto state = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(target.ThreadId(), &info);
-        return info;
-    };
-    // Settled once its edit box has the focus the frame passes on to it.
-    testing::MoveForeground(target.Window(),
-                            [&] { return GetForegroundWindow() == target.Window() && state().hwndFocus == edit; });
+    auto state = [&] { return testing::GuiStateOf(target); };
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
     SendMessageW(edit, EM_SETSEL, 1, 1);
     Start();

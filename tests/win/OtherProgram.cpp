@@ -3,6 +3,8 @@
 #include "tests/win/Recorder.h"
 #include "toolkit/Strings.h"
 
+#include <gtest/gtest.h>
+
 namespace marksmith::testing {
 namespace {
 
@@ -111,6 +113,21 @@ DWORD OtherProgram::Close() {
     DWORD code = STILL_ACTIVE;
     GetExitCodeProcess(process_.hProcess, &code);
     return code;
+}
+
+GUITHREADINFO GuiStateOf(const OtherProgram& program) {
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(program.ThreadId(), &info);
+    return info;
+}
+
+HWND BringTypingTargetToFront(const OtherProgram& target) {
+    const HWND edit = FindWindowExW(target.Window(), nullptr, L"Edit", nullptr);
+    EXPECT_NE(edit, nullptr);
+    MoveForeground(target.Window(),
+                   [&] { return GetForegroundWindow() == target.Window() && GuiStateOf(target).hwndFocus == edit; });
+    return edit;
 }
 
 }  // namespace marksmith::testing

@@ -41,4 +41,11 @@ inline OtherProgram TypingTarget(const std::wstring& title, const std::wstring& 
     return OtherProgram(L"target \"" + output + L"\" \"" + title + L"\"", L"MarksmithTypingTarget", title);
 }
 
+// What the thread of the program's window has: its focus, its caret.
+GUITHREADINFO GuiStateOf(const OtherProgram& program);
+
+// Makes a typing target the foreground window, settled once its edit box
+// has the focus the frame passes on to it; returns the edit box.
+HWND BringTypingTargetToFront(const OtherProgram& target);
+
 }  // namespace marksmith::testing

@@ -192,6 +192,13 @@ protected:
         EXPECT_EQ(GetFocus(), Palette()->editSearch.Handle());
     }
 
+    // The program in front, then the keys: the palette in front of it.
+    void OpenFor(Recorder& program) {
+        program.BringToFront();
+        PressPaletteKeys();
+        ExpectInFront();
+    }
+
     void Search(const std::wstring& query) {
         Palette()->editSearch.SetText(query);
         PumpMessages();
@@ -255,9 +262,7 @@ TEST_F(PaletteTest, OpensInFrontOfTheProgramInUseAsATopmostToolWindowWithTheKeyb
 TEST_F(PaletteTest, EnterTypesTheChosenCharacterIntoTheProgramOnceItHasTheKeyboardBack) {
     StartIn();
     Recorder program(L"Program in use");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     Search(L"em dash");
     ASSERT_EQ(Palette()->Selected(), U'\u2014');
     Press(VK_RETURN);
@@ -271,9 +276,7 @@ TEST_F(PaletteTest, EnterTypesTheChosenCharacterIntoTheProgramOnceItHasTheKeyboa
 TEST_F(PaletteTest, ShiftEnterPicksCharactersAndEnterTypesThemAllInTheirOrder) {
     StartIn();
     Recorder program(L"Program in use");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     Search(L"left guillemet");
     ASSERT_EQ(Palette()->Selected(), U'\u00AB');
     Press(VK_RETURN, true);
@@ -299,9 +302,7 @@ TEST_F(PaletteTest, ShiftEnterPicksCharactersAndEnterTypesThemAllInTheirOrder) {
 TEST_F(PaletteTest, EscapeTypesNothingAndGivesTheForegroundBack) {
     StartIn();
     Recorder program(L"Program in use");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     Search(L"em dash");
     Press(VK_RETURN, true);
     Press(VK_ESCAPE);
@@ -316,9 +317,7 @@ TEST_F(PaletteTest, LosingTheForegroundClosesItAndLeavesTheForegroundWhereTheUse
     StartIn();
     Recorder program(L"Program in use");
     Recorder other(L"Another program");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     BringToFrontAnswering(other);
     EXPECT_TRUE(PaletteGone());
     EXPECT_EQ(GetForegroundWindow(), other.Window());
@@ -334,9 +333,7 @@ TEST_F(PaletteTest, AFocusThatDoesNotComeBackTypesNothingAndSaysSoInABalloon) {
         StartIn(language);
         Recorder program(L"Program in use");
         Recorder other(L"Another program");
-        program.BringToFront();
-        PressPaletteKeys();
-        ExpectInFront();
+        OpenFor(program);
         Search(L"em dash");
         TfrmPalette::FocusBackTime = 300;
         g_handBackTo = other.Window();
@@ -440,9 +437,7 @@ TEST_F(PaletteTest, RefusedTheForegroundItTriesOnceMoreAfterAnUnassignedKeyAndEl
 TEST_F(PaletteTest, CtrlCCopiesTheCharacterAndCtrlShiftCItsCodePoint) {
     StartIn();
     Recorder program(L"Program in use");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     Search(L"grinning face");
     ASSERT_EQ(Palette()->Selected(), U'\U0001F600');
     PressWithCtrl('C');
@@ -471,9 +466,7 @@ TEST_F(PaletteTest, LooksTheSameAtEveryDpiInBothLanguages) {
         SCOPED_TRACE(language);
         StartIn(language, "[Recent]\r\nCharacters=2014 AB BB 2009 301 1F600\r\n");
         Recorder program(L"Program in use");
-        program.BringToFront();
-        PressPaletteKeys();
-        ExpectInFront();
+        OpenFor(program);
         Search(language == std::string("en") ? L"quotation" : L"\u043a\u0430\u0432\u044b\u0447\u043a\u0438");
         Press(VK_RETURN, true);
         Press(VK_DOWN);
@@ -518,9 +511,7 @@ TEST_F(PaletteTest, AProgramOfHigherRightsIsToldAtOnceAndGetsNothing) {
         StartIn(language);
         Recorder program(L"Program of higher rights");
         g_higherWindow = program.Window();
-        program.BringToFront();
-        PressPaletteKeys();
-        ExpectInFront();
+        OpenFor(program);
         const std::wstring line = texts::TextsFor(InterfaceLanguage).HigherRightsInFront;
         EXPECT_TRUE(IsWindowVisible(Palette()->txtNotice.Handle()));
         EXPECT_EQ(Palette()->txtNotice.Text(), line);
@@ -551,16 +542,9 @@ TEST_F(PaletteTest, TheTrayMenusItemOpensItBelowTheCaretOfTheProgramUsedLast) {
     testing::TempFolder outputs;
     testing::OtherProgram target = testing::TypingTarget(L"Program in use", outputs.Path() + L"typed.txt");
     ASSERT_NE(target.Window(), nullptr);
-    const HWND edit = FindWindowExW(target.Window(), nullptr, L"Edit", nullptr);
+    const HWND edit = testing::BringTypingTargetToFront(target);
     ASSERT_NE(edit, nullptr);
-    auto state = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        GetGUIThreadInfo(target.ThreadId(), &info);
-        return info;
-    };
-    testing::MoveForeground(target.Window(),
-                            [&] { return GetForegroundWindow() == target.Window() && state().hwndFocus == edit; });
+    auto state = [&] { return testing::GuiStateOf(target); };
     SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"ab"));
     SendMessageW(edit, EM_SETSEL, 1, 1);
     // Followed from Windows' events, which come in the program's own time.
@@ -606,7 +590,9 @@ TEST_F(PaletteTest, OurWindowsTheDesktopTheTaskbarAndTheHintAreNoProgramInUse) {
     StartIn();
     Recorder program(L"Program in use");
     EXPECT_TRUE(MayBeProgramInUse(program.Window()));
-    for (const wchar_t* shell : {L"Shell_TrayWnd", L"shell_traywnd", L"TfrmCrib"}) {
+    // Classes no other window of this program or of Wine's shell has: a
+    // class registered here stays, and Wine looks for the taskbar by its class.
+    for (const wchar_t* shell : {L"Shell_SecondaryTrayWnd", L"notifyiconoverflowwindow"}) {
         Recorder stand(L"", shell);
         EXPECT_FALSE(MayBeProgramInUse(stand.Window()));
     }
@@ -634,13 +620,7 @@ TEST_F(PaletteTest, TypesWithTypingOffAndThroughTheInputStream) {
     testing::TempFolder outputs;
     testing::OtherProgram target = testing::TypingTarget(L"Program in use", outputs.Path() + L"typed.txt");
     ASSERT_NE(target.Window(), nullptr);
-    const HWND edit = FindWindowExW(target.Window(), nullptr, L"Edit", nullptr);
-    testing::MoveForeground(target.Window(), [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == target.Window() && GetGUIThreadInfo(target.ThreadId(), &info) &&
-               info.hwndFocus == edit;
-    });
+    testing::BringTypingTargetToFront(target);
     EXPECT_TRUE(PumpUntil([&] { return frmMain->ProgramUsedLast() == target.Window(); }));
     frmMain->actFindCharacter.Execute();
     ExpectInFront();
@@ -658,9 +638,7 @@ TEST_F(PaletteTest, TypesWithTypingOffAndThroughTheInputStream) {
 TEST_F(PaletteTest, TheKeyboardMovesInTheListFromTheBoxAndTabReachesIt) {
     StartIn();
     Recorder program(L"Program in use");
-    program.BringToFront();
-    PressPaletteKeys();
-    ExpectInFront();
+    OpenFor(program);
     const std::vector<char32_t> rows = Palette()->Rows();
     ASSERT_GT(rows.size(), 20u);
     struct Step {
@@ -728,9 +706,7 @@ TEST_F(PaletteTest, ScreenReadersHearTheBoxsNameEachRowAndTheCountOfMatches) {
         SCOPED_TRACE(c.Language);
         StartIn(c.Language);
         Recorder program(L"Program in use");
-        program.BringToFront();
-        PressPaletteKeys();
-        ExpectInFront();
+        OpenFor(program);
         TfrmPalette& palette = *Palette();
         const HWND label = GetWindow(palette.editSearch.Handle(), GW_HWNDPREV);
         ASSERT_EQ(label, palette.lblSearch.Handle());
@@ -788,9 +764,7 @@ TEST_F(PaletteTest, AMissingOrDamagedNamesFileIsToldAndTheOwnNamesStillFind) {
         DeleteFileW(file.c_str());
         if (!c.Bytes.empty()) testing::WriteWholeFile(file, c.Bytes);
         Recorder program(L"Program in use");
-        program.BringToFront();
-        PressPaletteKeys();
-        ExpectInFront();
+        OpenFor(program);
         EXPECT_FALSE(Palette()->HasNames());
         EXPECT_TRUE(IsWindowVisible(Palette()->txtNotice.Handle()));
         EXPECT_EQ(Palette()->txtNotice.Text(),
