@@ -1,5 +1,8 @@
 #include "CharacterNames.h"
 
+#include <array>
+#include <cstdint>
+
 namespace marksmith {
 
 namespace {
@@ -74,12 +77,52 @@ constexpr TypographicNames kNames[] = {
     {0x2265, "Greater-than or equal to", "Больше или равно"},
 };
 
+// The table as the programs carry it, made at compile time: every name in one text, each followed
+// by a zero byte, and per row the places of its two names there. No pointers, so no relocations:
+// some 2 KB less in each program than the rows of string views above, which none carries.
+struct PackedRow {
+    char32_t Character;
+    std::uint16_t English;
+    std::uint16_t Russian;
+};
+
+constexpr std::size_t PackedTextSize() {
+    std::size_t size = 0;
+    for (const TypographicNames& names : kNames) size += names.English.size() + 1 + names.Russian.size() + 1;
+    return size;
+}
+
+struct PackedNames {
+    std::array<char, PackedTextSize()> Text{};
+    std::array<PackedRow, std::size(kNames)> Rows{};
+};
+static_assert(PackedTextSize() <= 0xFFFF, "the places must fit in 16 bits");
+
+constexpr PackedNames Pack() {
+    PackedNames packed;
+    std::size_t at = 0;
+    const auto put = [&](std::string_view name) {
+        const auto start = static_cast<std::uint16_t>(at);
+        for (char c : name) packed.Text[at++] = c;
+        packed.Text[at++] = '\0';
+        return start;
+    };
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        packed.Rows[i].Character = kNames[i].Character;
+        packed.Rows[i].English = put(kNames[i].English);
+        packed.Rows[i].Russian = put(kNames[i].Russian);
+    }
+    return packed;
+}
+
+constexpr PackedNames kPacked = Pack();
+
 }  // namespace
 
 std::string_view TypographicName(char32_t character, Language language) {
-    for (const TypographicNames& names : kNames)
-        if (names.Character == character)
-            return language == Language::Russian ? names.Russian : names.English;
+    for (const PackedRow& row : kPacked.Rows)
+        if (row.Character == character)
+            return kPacked.Text.data() + (language == Language::Russian ? row.Russian : row.English);
     return {};
 }
 
