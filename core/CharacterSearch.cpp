@@ -371,8 +371,10 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
     std::uint32_t place = 0;
     for (char32_t ch : layout_) priorities_.push_back(std::uint64_t{ch} << 32 | place++);
     for (char16_t ch : kCommonCharacters) priorities_.push_back(std::uint64_t{ch} << 32 | place++);
-    // By code point, then place: the first of a character's places comes first.
-    std::sort(priorities_.begin(), priorities_.end());
+    // By code point, then place: the first of a character's places comes first. A heap sort, as
+    // partial_sort of the whole list: the code the matches' sort needs anyway, where std::sort would
+    // bring a second algorithm into the program for a list of a few hundred.
+    std::partial_sort(priorities_.begin(), priorities_.end(), priorities_.end());
     priorities_.erase(std::unique(priorities_.begin(), priorities_.end(),
                                   [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; }),
                       priorities_.end());
@@ -532,7 +534,7 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         MatchNames(text, base, few, file);
         // The few each once at its best (sorted by code point, then tier); the file's come once each, in
         // order.
-        std::sort(few.begin(), few.end());
+        std::partial_sort(few.begin(), few.end(), few.end());  // a heap sort, as the priorities
         few.erase(
             std::unique(few.begin(), few.end(),
                         [](std::uint64_t a, std::uint64_t b) { return HitCharacter(a) == HitCharacter(b); }),
