@@ -220,9 +220,11 @@ Text32 OnOtherLayout(std::u32string_view query) {
             continue;
         }
         const auto russian = std::find(std::begin(kRussianKeys), std::end(kRussianKeys) - 1, lower);
-        out.push_back(russian != std::end(kRussianKeys) - 1
-                          ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
-                          : ch);
+        // Named before it goes in, as every character of these vectors: one kind of push_back.
+        const char32_t key = russian != std::end(kRussianKeys) - 1
+                                 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
+                                 : ch;
+        out.push_back(key);
     }
     return out;
 }
@@ -272,8 +274,10 @@ bool IsBuiltIn(char32_t ch) {
 
 using Hits = std::vector<std::uint64_t>;
 
-std::uint64_t MakeHit(char32_t ch, std::uint8_t tier) {
-    return std::uint64_t{ch} << 8 | tier;
+// Every match goes in through here, as an lvalue: one kind of push_back in the program for them all.
+void AddHit(Hits& hits, char32_t ch, std::uint8_t tier) {
+    const std::uint64_t hit = std::uint64_t{ch} << 8 | tier;
+    hits.push_back(hit);
 }
 char32_t HitCharacter(std::uint64_t hit) {
     return static_cast<char32_t>(hit >> 8);
@@ -369,8 +373,12 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
 
     // A character's first place counts: the layout's, else the common list's.
     std::uint32_t place = 0;
-    for (char32_t ch : layout_) priorities_.push_back(std::uint64_t{ch} << 32 | place++);
-    for (char16_t ch : kCommonCharacters) priorities_.push_back(std::uint64_t{ch} << 32 | place++);
+    const auto addPlace = [&](char32_t ch) {  // as AddHit, an lvalue pushed
+        const std::uint64_t priority = std::uint64_t{ch} << 32 | place++;
+        priorities_.push_back(priority);
+    };
+    for (char32_t ch : layout_) addPlace(ch);
+    for (char16_t ch : kCommonCharacters) addPlace(ch);
     // By code point, then place: the first of a character's places comes first. A heap sort, as
     // partial_sort of the whole list: the code the matches' sort needs anyway, where std::sort would
     // bring a second algorithm into the program for a list of a few hundred.
@@ -396,7 +404,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
     // Our own names and keywords: a few hundred, matched word by word.
     for (const OwnName& name : ownNames_) {
         if (const auto tier = MatchWords(words, std::span(ownWords_).subspan(name.First, name.Count)))
-            own.push_back(MakeHit(name.Character, *tier == kWordsInOrder ? inOrder : anyOrder));
+            AddHit(own, name.Character, *tier == kWordsInOrder ? inOrder : anyOrder);
     }
 
     // The names file: each query word matched against the word list once, then the names
@@ -426,7 +434,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         for (std::uint32_t word : name) seen |= masks[word];
         if (seen != all) return;
         if (words.size() == 1) {
-            file.push_back(MakeHit(ch, inOrder));
+            AddHit(file, ch, inOrder);
             return;
         }
         // In order: each name word takes the next query word it starts (a word with hyphens, one
@@ -447,7 +455,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
                 at = hyphen + 1;
             }
         }
-        file.push_back(MakeHit(ch, next == words.size() ? inOrder : anyOrder));
+        AddHit(file, ch, next == words.size() ? inOrder : anyOrder);
     });
 }
 
@@ -484,8 +492,7 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         // The few matches besides the file's names: code points, entities, our own names.
         Hits few;
         const auto offer = [&](char32_t ch, int tier) {
-            if (IsOfferedCharacter(ch, names_))
-                few.push_back(MakeHit(ch, static_cast<std::uint8_t>(base + tier)));
+            if (IsOfferedCharacter(ch, names_)) AddHit(few, ch, static_cast<std::uint8_t>(base + tier));
         };
         // Code points: U+2014, 0x2014, &#x2014; &#8212; and bare hexadecimal.
         const bool hasDigit = std::any_of(text.begin(), text.end(), IsDigit);
@@ -557,8 +564,10 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
     results.Total = keys.size();
     const std::size_t shown = std::min(limit, keys.size());
     std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());
-    for (std::size_t i = 0; i < shown; ++i)
-        results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto ch = static_cast<char32_t>(keys[i] & 0xFFFFFF);
+        results.Characters.push_back(ch);
+    }
     return results;
 }
 
