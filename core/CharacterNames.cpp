@@ -78,14 +78,9 @@ constexpr TypographicNames kNames[] = {
 };
 
 // The table as the programs carry it, made at compile time: every name in one text, each followed
-// by a zero byte, and per row the places of its two names there. No pointers, so no relocations:
-// some 2 KB less in each program than the rows of string views above, which none carries.
-struct PackedRow {
-    char32_t Character;
-    std::uint16_t English;
-    std::uint16_t Russian;
-};
-
+// by a zero byte, the characters in a row of their own, and per character the places of its two
+// names in the text. No pointers, so no relocations: some 2 KB less in each program than the rows
+// of string views above, which none carries.
 constexpr std::size_t PackedTextSize() {
     std::size_t size = 0;
     for (const TypographicNames& names : kNames) size += names.English.size() + 1 + names.Russian.size() + 1;
@@ -94,7 +89,8 @@ constexpr std::size_t PackedTextSize() {
 
 struct PackedNames {
     std::array<char, PackedTextSize()> Text{};
-    std::array<PackedRow, std::size(kNames)> Rows{};
+    std::array<char32_t, std::size(kNames)> Characters{};
+    std::array<std::uint16_t, 2 * std::size(kNames)> Places{};  // English, then Russian
 };
 static_assert(PackedTextSize() <= 0xFFFF, "the places must fit in 16 bits");
 
@@ -108,9 +104,9 @@ constexpr PackedNames Pack() {
         return start;
     };
     for (std::size_t i = 0; i < std::size(kNames); ++i) {
-        packed.Rows[i].Character = kNames[i].Character;
-        packed.Rows[i].English = put(kNames[i].English);
-        packed.Rows[i].Russian = put(kNames[i].Russian);
+        packed.Characters[i] = kNames[i].Character;
+        packed.Places[2 * i] = put(kNames[i].English);
+        packed.Places[2 * i + 1] = put(kNames[i].Russian);
     }
     return packed;
 }
@@ -120,10 +116,14 @@ constexpr PackedNames kPacked = Pack();
 }  // namespace
 
 std::string_view TypographicName(char32_t character, Language language) {
-    for (const PackedRow& row : kPacked.Rows)
-        if (row.Character == character)
-            return kPacked.Text.data() + (language == Language::Russian ? row.Russian : row.English);
+    for (std::size_t i = 0; i < kPacked.Characters.size(); ++i)
+        if (kPacked.Characters[i] == character)
+            return kPacked.Text.data() + kPacked.Places[2 * i + (language == Language::Russian ? 1 : 0)];
     return {};
+}
+
+std::span<const char32_t> TypographicNameCharacters() {
+    return kPacked.Characters;
 }
 
 }  // namespace marksmith

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <optional>
 
-#include "CharTable.h"
 #include "CharacterNames.h"
 
 namespace marksmith {
@@ -263,13 +262,11 @@ bool IsNoncharacter(char32_t ch) {
     return (ch >= 0xFDD0 && ch <= 0xFDEF) || (ch & 0xFFFE) == 0xFFFE;
 }
 
-// The characters this program knows to be assigned without the names file.
+// The characters this program knows to be assigned without the names file: Latin-1 and the
+// built-in tables', which the typographer's names name.
 bool IsBuiltIn(char32_t ch) {
     if ((ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0xFF)) return true;
-    for (bool shift : {false, true})
-        for (const CharRow& row : CharTableFor(shift))
-            if (RowCharacter(row) == ch) return true;
-    return false;
+    return !TypographicName(ch, Language::English).empty();
 }
 
 using Hits = std::vector<std::uint64_t>;
@@ -340,11 +337,8 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
                 AppendFoldedWords(ownText_, View(DecodeUtf8(text)), SeparatesOwnWords))
             ownNames_.push_back({ch, 0, count});
     };
-    for (bool shift : {false, true})
-        for (const CharRow& row : CharTableFor(shift)) {
-            const char32_t ch = RowCharacter(row);
-            for (Language each : kLanguages) addOwnName(ch, TypographicName(ch, each));
-        }
+    for (char32_t ch : TypographicNameCharacters())
+        for (Language each : kLanguages) addOwnName(ch, TypographicName(ch, each));
     if (names_) {
         // The Russian names and keywords; whatever the file says, nothing that is never offered.
         names_->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
