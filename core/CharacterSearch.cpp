@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "CharacterNames.h"
+#include "Utf8.h"
 
 namespace marksmith {
 
@@ -49,39 +50,14 @@ std::u32string_view View(const Text32& text) {
     return {text.data(), text.size()};
 }
 
+// The text's code points, each byte that starts no sound sequence as U+FFFD.
 Text32 DecodeUtf8(std::string_view text) {
     Text32 out;
     for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[at]);
-        const int extra = lead < 0x80    ? 0
-                          : lead >= 0xF5 ? -1
-                          : lead >= 0xF0 ? 3
-                          : lead >= 0xE0 ? 2
-                          : lead >= 0xC2 ? 1
-                                         : -1;
-        if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) {
-            out.push_back(kReplacement);
-            ++at;
-            continue;
-        }
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool sound = true;
-        for (int i = 1; i <= extra; ++i) {
-            const auto next = static_cast<std::uint8_t>(text[at + i]);
-            if ((next & 0xC0) != 0x80) {
-                sound = false;
-                break;
-            }
-            ch = ch << 6 | (next & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (!sound || ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-            out.push_back(kReplacement);
-            ++at;
-            continue;
-        }
+        const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(at));
+        const char32_t ch = sequence.Length ? sequence.Character : kReplacement;
         out.push_back(ch);
-        at += extra + 1;
+        at += sequence.Length ? sequence.Length : 1;
     }
     return out;
 }

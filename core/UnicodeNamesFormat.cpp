@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "Utf8.h"
+
 namespace marksmith {
 
 namespace {
@@ -108,25 +110,12 @@ bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const Unicode
 }
 
 bool IsCleanUtf8(Bytes text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::uint8_t lead = text[at];
-        const std::size_t extra = lead < 0x80   ? 0
-                                  : lead < 0xC2 ? 4
-                                  : lead < 0xE0 ? 1
-                                  : lead < 0xF0 ? 2
-                                  : lead < 0xF5 ? 3
-                                                : 4;
-        if (extra > 3 || text.size() - at <= extra) return false;
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t i = 1; i <= extra; ++i) {
-            if ((text[at + i] & 0xC0) != 0x80) return false;
-            ch = ch << 6 | (text[at + i] & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (ch < kLeast[extra] || ch >= kCodeSpaceEnd || (ch >= 0xD800 && ch <= 0xDFFF) || ch < 0x20 ||
-            (ch >= 0x7F && ch <= 0x9F))
-            return false;
-        at += extra + 1;
+    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    for (std::size_t at = 0; at < chars.size();) {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(chars.substr(at));
+        const char32_t ch = sequence.Character;
+        if (sequence.Length == 0 || ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) return false;
+        at += sequence.Length;
     }
     return true;
 }
