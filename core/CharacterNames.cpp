@@ -1,5 +1,8 @@
 #include "CharacterNames.h"
 
+#include <array>
+#include <cstdint>
+
 namespace marksmith {
 
 namespace {
@@ -74,13 +77,53 @@ constexpr TypographicNames kNames[] = {
     {0x2265, "Greater-than or equal to", "Больше или равно"},
 };
 
+// The table as the programs carry it, made at compile time: every name in one text, each followed
+// by a zero byte, the characters in a row of their own, and per character the places of its two
+// names in the text. No pointers, so no relocations: some 2 KB less in each program than the rows
+// of string views above, which none carries.
+constexpr std::size_t PackedTextSize() {
+    std::size_t size = 0;
+    for (const TypographicNames& names : kNames) size += names.English.size() + 1 + names.Russian.size() + 1;
+    return size;
+}
+
+struct PackedNames {
+    std::array<char, PackedTextSize()> Text{};
+    std::array<char32_t, std::size(kNames)> Characters{};
+    std::array<std::uint16_t, 2 * std::size(kNames)> Places{};  // English, then Russian
+};
+static_assert(PackedTextSize() <= 0xFFFF, "the places must fit in 16 bits");
+
+constexpr PackedNames Pack() {
+    PackedNames packed;
+    std::size_t at = 0;
+    const auto put = [&](std::string_view name) {
+        const auto start = static_cast<std::uint16_t>(at);
+        for (char c : name) packed.Text[at++] = c;
+        packed.Text[at++] = '\0';
+        return start;
+    };
+    for (std::size_t i = 0; i < std::size(kNames); ++i) {
+        packed.Characters[i] = kNames[i].Character;
+        packed.Places[2 * i] = put(kNames[i].English);
+        packed.Places[2 * i + 1] = put(kNames[i].Russian);
+    }
+    return packed;
+}
+
+constexpr PackedNames kPacked = Pack();
+
 }  // namespace
 
 std::string_view TypographicName(char32_t character, Language language) {
-    for (const TypographicNames& names : kNames)
-        if (names.Character == character)
-            return language == Language::Russian ? names.Russian : names.English;
+    for (std::size_t i = 0; i < kPacked.Characters.size(); ++i)
+        if (kPacked.Characters[i] == character)
+            return kPacked.Text.data() + kPacked.Places[2 * i + (language == Language::Russian ? 1 : 0)];
     return {};
+}
+
+std::span<const char32_t> TypographicNameCharacters() {
+    return kPacked.Characters;
 }
 
 }  // namespace marksmith

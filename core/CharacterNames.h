@@ -4,9 +4,10 @@
 // file that tools/ builds from the Unicode Character Database.
 #pragma once
 
-#include "Language.h"
-
+#include <span>
 #include <string_view>
+
+#include "Language.h"
 
 namespace marksmith {
 
@@ -14,5 +15,9 @@ namespace marksmith {
 // of a character of the built-in tables in the language; empty for any
 // other character.
 std::string_view TypographicName(char32_t character, Language language);
+
+// The characters that have the typographer's names: those of the built-in
+// tables, each once, in the names' own order.
+std::span<const char32_t> TypographicNameCharacters();
 
 }  // namespace marksmith

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "CharTable.h"
 #include "CharacterNames.h"
+#include "Utf8.h"
 
 namespace marksmith {
 
@@ -24,8 +24,9 @@ constexpr char32_t kReplacement = 0xFFFD;
 
 // Common typographic characters beyond the layout, ranking first among equals
 // in this order: dashes, quotation marks, spaces, signs, arrows, mathematics,
-// currency, the Greek letters of formulas.
-constexpr char32_t kCommonCharacters[] = {
+// currency, the Greek letters of formulas; all in the basic plane, so two
+// bytes each.
+constexpr char16_t kCommonCharacters[] = {
     0x2014, 0x2013, 0x2011, 0x2010, 0x2212, 0x00AD, 0x2012, 0x2015,  // dashes and hyphens
     0x00AB, 0x00BB, 0x201E, 0x201C, 0x201D, 0x2018, 0x2019, 0x201A, 0x2039, 0x203A, 0x0022,
     0x0027, 0x00A0, 0x202F, 0x2009, 0x200A, 0x2002, 0x2003, 0x2007, 0x200B, 0x2060,  // spaces
@@ -42,39 +43,21 @@ constexpr char32_t kCommonCharacters[] = {
 
 // --- UTF-8 and folding ---
 
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
+// Texts of code points as vectors, whose code the program has anyway, rather than std::u32string.
+using Text32 = std::vector<char32_t>;
+
+std::u32string_view View(const Text32& text) {
+    return {text.data(), text.size()};
+}
+
+// The text's code points, each byte that starts no sound sequence as U+FFFD.
+Text32 DecodeUtf8(std::string_view text) {
+    Text32 out;
     for (std::size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<std::uint8_t>(text[at]);
-        const int extra = lead < 0x80    ? 0
-                          : lead >= 0xF5 ? -1
-                          : lead >= 0xF0 ? 3
-                          : lead >= 0xE0 ? 2
-                          : lead >= 0xC2 ? 1
-                                         : -1;
-        if (extra < 0 || text.size() - at <= static_cast<std::size_t>(extra)) {
-            out += kReplacement;
-            ++at;
-            continue;
-        }
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        bool sound = true;
-        for (int i = 1; i <= extra; ++i) {
-            const auto next = static_cast<std::uint8_t>(text[at + i]);
-            if ((next & 0xC0) != 0x80) {
-                sound = false;
-                break;
-            }
-            ch = ch << 6 | (next & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (!sound || ch < kLeast[extra] || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-            out += kReplacement;
-            ++at;
-            continue;
-        }
-        out += ch;
-        at += extra + 1;
+        const Utf8Sequence sequence = DecodeUtf8Sequence(text.substr(at));
+        const char32_t ch = sequence.Length ? sequence.Character : kReplacement;
+        out.push_back(ch);
+        at += sequence.Length ? sequence.Length : 1;
     }
     return out;
 }
@@ -117,21 +100,34 @@ bool IsDigit(char32_t ch) {
     return ch >= '0' && ch <= '9';
 }
 
-// The folded words of a text, split where `separates` says.
+// Appends the folded words of a text, split where `separates` says (a space always does), each
+// followed by a space ("EM DASH "); gives how many.
 template <class Separates>
-std::vector<std::string> FoldedWords(std::u32string_view text, Separates&& separates) {
-    std::vector<std::string> words;
-    std::string word;
+std::uint32_t AppendFoldedWords(std::string& out, std::u32string_view text, Separates&& separates) {
+    std::uint32_t count = 0;
+    bool inWord = false;
     for (char32_t ch : text) {
         if (separates(ch)) {
-            if (!word.empty()) words.push_back(std::move(word));
-            word.clear();
+            if (inWord) out += ' ';
+            inWord = false;
         } else {
-            AppendUtf8(word, Fold(ch));
+            if (!inWord) ++count;
+            AppendUtf8(out, Fold(ch));
+            inWord = true;
         }
     }
-    if (!word.empty()) words.push_back(std::move(word));
-    return words;
+    if (inWord) out += ' ';
+    return count;
+}
+
+// Calls onWord(word) for each word of AppendFoldedWords' text, in order, until it returns false.
+template <class OnWord>
+void EachWord(std::string_view words, OnWord&& onWord) {
+    for (std::size_t at = 0; at < words.size();) {
+        const std::size_t end = words.find(' ', at);
+        if (!onWord(words.substr(at, end - at))) return;
+        at = end + 1;
+    }
 }
 
 // What is trimmed from a query's ends: a no-break space pasted alone is a character looked for.
@@ -163,14 +159,17 @@ bool StartsWith(std::string_view word, std::string_view start) {
 }
 
 // The tier of a name's words for the query's words, if they match at all.
-std::optional<Tier> MatchWords(const std::vector<std::string>& query, const std::vector<std::string>& name) {
+std::optional<Tier> MatchWords(const std::vector<std::string_view>& query,
+                               std::span<const std::string_view> name) {
     std::size_t next = 0;
     for (std::string_view word : name)
-        if (next < query.size() && StartsWith(word, query[next])) ++next;
-    if (next == query.size()) return kWordsInOrder;
-    for (const std::string& wanted : query)
+        if (StartsWith(word, query[next]) && ++next == query.size()) return kWordsInOrder;
+    // Those found in order are there; the next one starts no word after them, maybe one before (when
+    // it is the first, no word at all: most names end here, after one walk).
+    if (next == 0) return std::nullopt;
+    for (std::size_t q = next; q < query.size(); ++q)
         if (std::none_of(name.begin(), name.end(),
-                         [&](const std::string& word) { return StartsWith(word, wanted); }))
+                         [&](std::string_view word) { return StartsWith(word, query[q]); }))
             return std::nullopt;
     return kWordsInAnyOrder;
 }
@@ -184,20 +183,23 @@ static_assert(std::size(kRussianKeys) == kUsKeys.size() + 1);
 
 // The query as if typed with the other layout in force: Latin to Russian and
 // Russian to Latin, key by key; the same query when no key changes.
-std::u32string OnOtherLayout(std::u32string_view query) {
-    std::u32string out;
+Text32 OnOtherLayout(std::u32string_view query) {
+    Text32 out;
     for (char32_t ch : query) {
         char32_t lower = ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch;
         if (lower >= 0x410 && lower <= 0x42F) lower += 0x20;
         if (lower == 0x401) lower = 0x451;
         const std::size_t us = lower < 0x80 ? kUsKeys.find(static_cast<char>(lower)) : std::string_view::npos;
         if (us != std::string_view::npos) {
-            out += kRussianKeys[us];
+            out.push_back(kRussianKeys[us]);
             continue;
         }
         const auto russian = std::find(std::begin(kRussianKeys), std::end(kRussianKeys) - 1, lower);
-        out += russian != std::end(kRussianKeys) - 1 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
-                                                     : ch;
+        // Named before it goes in, as every character of these vectors: one kind of push_back.
+        const char32_t key = russian != std::end(kRussianKeys) - 1
+                                 ? static_cast<char32_t>(kUsKeys[russian - kRussianKeys])
+                                 : ch;
+        out.push_back(key);
     }
     return out;
 }
@@ -236,16 +238,23 @@ bool IsNoncharacter(char32_t ch) {
     return (ch >= 0xFDD0 && ch <= 0xFDEF) || (ch & 0xFFFE) == 0xFFFE;
 }
 
-// The characters this program knows to be assigned without the names file.
+// The characters this program knows to be assigned without the names file: Latin-1 and the
+// built-in tables', which the typographer's names name.
 bool IsBuiltIn(char32_t ch) {
     if ((ch >= 0x20 && ch < 0x7F) || (ch >= 0xA0 && ch <= 0xFF)) return true;
-    for (bool shift : {false, true})
-        for (const CharRow& row : CharTableFor(shift))
-            if (RowCharacter(row) == ch) return true;
-    return false;
+    return !TypographicName(ch, Language::English).empty();
 }
 
-using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
+using Hits = std::vector<std::uint64_t>;
+
+// Every match goes in through here, as an lvalue: one kind of push_back in the program for them all.
+void AddHit(Hits& hits, char32_t ch, std::uint8_t tier) {
+    const std::uint64_t hit = std::uint64_t{ch} << 8 | tier;
+    hits.push_back(hit);
+}
+char32_t HitCharacter(std::uint64_t hit) {
+    return static_cast<char32_t>(hit >> 8);
+}
 
 // The best tier of each character once, ascending by code point, from lists
 // of each character once, ascending by code point.
@@ -254,12 +263,12 @@ Hits MergeBest(const Hits& a, const Hits& b) {
     out.reserve(a.size() + b.size());
     std::size_t i = 0, j = 0;
     while (i < a.size() || j < b.size()) {
-        if (j == b.size() || (i < a.size() && a[i].first < b[j].first)) {
+        if (j == b.size() || (i < a.size() && HitCharacter(a[i]) < HitCharacter(b[j]))) {
             out.push_back(a[i++]);
-        } else if (i == a.size() || b[j].first < a[i].first) {
+        } else if (i == a.size() || HitCharacter(b[j]) < HitCharacter(a[i])) {
             out.push_back(b[j++]);
         } else {
-            out.emplace_back(a[i].first, std::min(a[i].second, b[j].second));
+            out.push_back(std::min(a[i], b[j]));
             ++i;
             ++j;
         }
@@ -287,9 +296,10 @@ constexpr std::uint32_t kNoPlace = 0xFFFFFF;
 bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names) {
     if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F) || ch > 0x10FFFF) return false;
     if ((ch >= 0xD800 && ch <= 0xDFFF) || IsNoncharacter(ch)) return false;
+    // Most characters asked about have a name in the file: one binary search.
+    if (names && names->HasName(ch)) return true;
     if (IsBuiltIn(ch)) return true;
     if (!names) return false;
-    if (names->HasName(ch)) return true;
     const std::optional<GeneratedRange> range = names->GeneratedRangeOf(ch);
     return range && range->Kind != GeneratedRangeKind::Surrogate;
 }
@@ -297,20 +307,20 @@ bool IsOfferedCharacter(char32_t ch, const UnicodeNames* names) {
 CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, std::vector<char32_t> layout,
                                  std::vector<char32_t> recent)
     : names_(names), language_(language), layout_(std::move(layout)), recent_(std::move(recent)) {
-    for (bool shift : {false, true})
-        for (const CharRow& row : CharTableFor(shift)) {
-            const char32_t ch = RowCharacter(row);
-            for (Language each : kLanguages)
-                ownNames_.push_back(
-                    {ch, FoldedWords(DecodeUtf8(TypographicName(ch, each)), SeparatesOwnWords)});
-        }
+    // Our own names: their folded words one after another in one text, viewed once it is whole.
+    const auto addOwnName = [&](char32_t ch, std::string_view text) {
+        if (const std::uint32_t count =
+                AppendFoldedWords(ownText_, View(DecodeUtf8(text)), SeparatesOwnWords))
+            ownNames_.push_back({ch, 0, count});
+    };
+    for (char32_t ch : TypographicNameCharacters())
+        for (Language each : kLanguages) addOwnName(ch, TypographicName(ch, each));
     if (names_) {
         // The Russian names and keywords; whatever the file says, nothing that is never offered.
         names_->ForEachRussian([&](char32_t ch, std::string_view name, std::string_view keywords) {
             if (!IsOfferedCharacter(ch, names_)) return;
-            for (std::string_view text : {name, keywords})
-                if (!text.empty())
-                    ownNames_.push_back({ch, FoldedWords(DecodeUtf8(text), SeparatesOwnWords)});
+            addOwnName(ch, name);
+            addOwnName(ch, keywords);
         });
         words_.reserve(names_->WordCount());
         hyphenated_.reserve(names_->WordCount());
@@ -320,35 +330,57 @@ CharacterSearch::CharacterSearch(const UnicodeNames* names, Language language, s
         });
     }
 
+    std::uint32_t first = 0;
+    for (OwnName& name : ownNames_) {
+        name.First = first;
+        first += name.Count;
+    }
+    ownWords_.reserve(first);
+    EachWord(ownText_, [&](std::string_view word) {
+        ownWords_.push_back(word);
+        return true;
+    });
+
     // A character's first place counts: the layout's, else the common list's.
     std::uint32_t place = 0;
-    for (const std::span<const char32_t> list :
-         {std::span<const char32_t>(layout_), std::span<const char32_t>(kCommonCharacters)})
-        for (char32_t ch : list) priorities_.emplace_back(ch, place++);
-    std::stable_sort(priorities_.begin(), priorities_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto addPlace = [&](char32_t ch) {  // as AddHit, an lvalue pushed
+        const std::uint64_t priority = std::uint64_t{ch} << 32 | place++;
+        priorities_.push_back(priority);
+    };
+    for (char32_t ch : layout_) addPlace(ch);
+    for (char16_t ch : kCommonCharacters) addPlace(ch);
+    // By code point, then place: the first of a character's places comes first. A heap sort, as
+    // partial_sort of the whole list: the code the matches' sort needs anyway, where std::sort would
+    // bring a second algorithm into the program for a list of a few hundred.
+    std::partial_sort(priorities_.begin(), priorities_.end(), priorities_.end());
     priorities_.erase(std::unique(priorities_.begin(), priorities_.end(),
-                                  [](const auto& a, const auto& b) { return a.first == b.first; }),
+                                  [](std::uint64_t a, std::uint64_t b) { return a >> 32 == b >> 32; }),
                       priorities_.end());
 }
 
 void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTier, Hits& own,
                                  Hits& file) const {
-    const std::vector<std::string> words = FoldedWords(query, SeparatesQueryWords);
+    std::string folded;
+    AppendFoldedWords(folded, query, SeparatesQueryWords);
+    std::vector<std::string_view> words;
+    EachWord(folded, [&](std::string_view word) {
+        words.push_back(word);
+        return true;
+    });
     if (words.empty()) return;
     const auto inOrder = static_cast<std::uint8_t>(firstTier + kWordsInOrder);
     const auto anyOrder = static_cast<std::uint8_t>(firstTier + kWordsInAnyOrder);
 
     // Our own names and keywords: a few hundred, matched word by word.
     for (const OwnName& name : ownNames_) {
-        if (const auto tier = MatchWords(words, name.Words))
-            own.emplace_back(name.Character, *tier == kWordsInOrder ? inOrder : anyOrder);
+        if (const auto tier = MatchWords(words, std::span(ownWords_).subspan(name.First, name.Count)))
+            AddHit(own, name.Character, *tier == kWordsInOrder ? inOrder : anyOrder);
     }
 
     // The names file: each query word matched against the word list once, then the names
     // walked as their words' numbers. Its words are of capitals, digits and hyphens only.
     if (!names_ || words.size() > kMaxQueryWords) return;
-    const auto isFileWord = [](const std::string& word) {
+    const auto isFileWord = [](std::string_view word) {
         return std::all_of(word.begin(), word.end(),
                            [](char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); });
     };
@@ -372,7 +404,7 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
         for (std::uint32_t word : name) seen |= masks[word];
         if (seen != all) return;
         if (words.size() == 1) {
-            file.emplace_back(ch, inOrder);
+            AddHit(file, ch, inOrder);
             return;
         }
         // In order: each name word takes the next query word it starts (a word with hyphens, one
@@ -393,18 +425,18 @@ void CharacterSearch::MatchNames(std::u32string_view query, std::uint8_t firstTi
                 at = hyphen + 1;
             }
         }
-        file.emplace_back(ch, next == words.size() ? inOrder : anyOrder);
+        AddHit(file, ch, next == words.size() ? inOrder : anyOrder);
     });
 }
 
 SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) const {
-    std::u32string typed = DecodeUtf8(query);
+    Text32 typed = DecodeUtf8(query);
     if (!std::all_of(typed.begin(), typed.end(), IsVariationSelector))
         typed.erase(std::remove_if(typed.begin(), typed.end(), IsVariationSelector), typed.end());
     std::size_t begin = 0, end = typed.size();
     while (begin < end && IsSpace(typed[begin])) ++begin;
     while (end > begin && IsSpace(typed[end - 1])) --end;
-    const std::u32string_view trimmed = std::u32string_view(typed).substr(begin, end - begin);
+    const std::u32string_view trimmed = View(typed).substr(begin, end - begin);
 
     SearchResults results;
     if (trimmed.empty()) {
@@ -422,15 +454,15 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
 
     // Each source gives its matches in code point order or few; merged, each character keeps its best tier.
     Hits best;
-    const std::u32string other = OnOtherLayout(trimmed);
-    const std::u32string_view variants[] = {trimmed, other};
-    for (int v = 0; v < (other == trimmed ? 1 : 2); ++v) {
+    const Text32 other = OnOtherLayout(trimmed);
+    const std::u32string_view variants[] = {trimmed, View(other)};
+    for (int v = 0; v < (variants[1] == trimmed ? 1 : 2); ++v) {
         const std::u32string_view text = variants[v];
         const auto base = static_cast<std::uint8_t>(v * kOtherLayout);
         // The few matches besides the file's names: code points, entities, our own names.
         Hits few;
         const auto offer = [&](char32_t ch, int tier) {
-            if (IsOfferedCharacter(ch, names_)) few.emplace_back(ch, static_cast<std::uint8_t>(base + tier));
+            if (IsOfferedCharacter(ch, names_)) AddHit(few, ch, static_cast<std::uint8_t>(base + tier));
         };
         // Code points: U+2014, 0x2014, &#x2014; &#8212; and bare hexadecimal.
         const bool hasDigit = std::any_of(text.begin(), text.end(), IsDigit);
@@ -479,29 +511,33 @@ SearchResults CharacterSearch::Find(std::string_view query, std::size_t limit) c
         MatchNames(text, base, few, file);
         // The few each once at its best (sorted by code point, then tier); the file's come once each, in
         // order.
-        std::sort(few.begin(), few.end());
-        few.erase(std::unique(few.begin(), few.end(),
-                              [](const auto& a, const auto& b) { return a.first == b.first; }),
-                  few.end());
+        std::partial_sort(few.begin(), few.end(), few.end());  // a heap sort, as the priorities
+        few.erase(
+            std::unique(few.begin(), few.end(),
+                        [](std::uint64_t a, std::uint64_t b) { return HitCharacter(a) == HitCharacter(b); }),
+            few.end());
         best = MergeBest(best, MergeBest(few, file));
     }
 
-    // Best first: tier, then the layout's and the common characters' places, then code point.
-    // Both lists ascend by code point: one walk finds each match's place.
-    std::vector<std::uint64_t> keys;
-    keys.reserve(best.size());
+    // Best first: tier, then the layout's and the common characters' places, then code point, each
+    // match turned into one number that sorts so. Both lists ascend by code point: one walk finds
+    // each match's place.
+    std::vector<std::uint64_t>& keys = best;
     auto priority = priorities_.begin();
-    for (const auto& [ch, tier] : best) {
-        while (priority != priorities_.end() && priority->first < ch) ++priority;
-        const std::uint32_t place =
-            priority != priorities_.end() && priority->first == ch ? priority->second : kNoPlace;
-        keys.push_back(std::uint64_t{tier} << 48 | std::uint64_t{place} << 24 | ch);
+    for (std::uint64_t& key : keys) {
+        const char32_t ch = HitCharacter(key);
+        while (priority != priorities_.end() && *priority >> 32 < ch) ++priority;
+        const std::uint64_t place =
+            priority != priorities_.end() && *priority >> 32 == ch ? *priority & 0xFFFFFFFF : kNoPlace;
+        key = (key & 0xFF) << 48 | place << 24 | ch;
     }
     results.Total = keys.size();
     const std::size_t shown = std::min(limit, keys.size());
     std::partial_sort(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(shown), keys.end());
-    for (std::size_t i = 0; i < shown; ++i)
-        results.Characters.push_back(static_cast<char32_t>(keys[i] & 0xFFFFFF));
+    for (std::size_t i = 0; i < shown; ++i) {
+        const auto ch = static_cast<char32_t>(keys[i] & 0xFFFFFF);
+        results.Characters.push_back(ch);
+    }
     return results;
 }
 

@@ -54,13 +54,16 @@ public:
 
 private:
     // A name of a character searched word by word rather than as the file's names are: the
-    // typographer's names and the file's Russian names and keywords, folded as a query is.
+    // typographer's names and the file's Russian names and keywords, folded as a query is. Its
+    // words are ownWords_[First, First + Count).
     struct OwnName {
         char32_t Character;
-        std::vector<std::string> Words;
+        std::uint32_t First;
+        std::uint32_t Count;
     };
-    // Characters found, each with how well it matches (best 0).
-    using Hits = std::vector<std::pair<char32_t, std::uint8_t>>;
+    // Characters found, each with how well it matches (best 0): the code point above the tier's
+    // eight bits, so that they sort by code point, then tier.
+    using Hits = std::vector<std::uint64_t>;
 
     // The names holding the query's words, ours and the file's apart (the file's in code point
     // order, each once), the tiers counted from firstTier.
@@ -71,11 +74,15 @@ private:
     std::vector<char32_t> layout_;
     std::vector<char32_t> recent_;
     std::vector<OwnName> ownNames_;
+    // Every own name's folded words one after another, each followed by a space, and each word's view.
+    std::string ownText_;
+    std::vector<std::string_view> ownWords_;
     // The names file's word list, and which of its words hold a hyphen (so more than one word start).
     std::vector<std::string_view> words_;
-    std::vector<bool> hyphenated_;
-    // The layout's characters, then the common ones, each with its place among equals; by code point.
-    std::vector<std::pair<char32_t, std::uint32_t>> priorities_;
+    std::vector<std::uint8_t> hyphenated_;
+    // The layout's characters, then the common ones, each with its place among equals (the code
+    // point above the place's 32 bits); by code point.
+    std::vector<std::uint64_t> priorities_;
 };
 
 }  // namespace marksmith

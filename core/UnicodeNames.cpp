@@ -12,14 +12,15 @@ namespace {
 
 using namespace namesfile;
 
-constexpr std::string_view kHangulLeads[] = {"G",  "GG", "N", "D",  "DD", "R", "M", "B", "BB", "S",
-                                             "SS", "",   "J", "JJ", "C",  "K", "T", "P", "H"};
-constexpr std::string_view kHangulVowels[] = {"A",   "AE", "YA", "YAE", "EO", "E",  "YEO",
-                                              "YE",  "O",  "WA", "WAE", "OE", "YO", "U",
-                                              "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
-constexpr std::string_view kHangulTails[] = {"",   "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L",  "LG",
-                                             "LM", "LB", "LS", "LT", "LP", "LH", "M",  "B", "BS", "S",
-                                             "SS", "NG", "J",  "C",  "K",  "T",  "P",  "H"};
+// The jamo's short names, each in a fixed width padded with zeros: no pointers, so no
+// relocations, and a quarter of the bytes of string views.
+constexpr char kHangulLeads[][3] = {"G",  "GG", "N", "D",  "DD", "R", "M", "B", "BB", "S",
+                                    "SS", "",   "J", "JJ", "C",  "K", "T", "P", "H"};
+constexpr char kHangulVowels[][4] = {"A",  "AE", "YA", "YAE", "EO", "E",  "YEO", "YE", "O",  "WA", "WAE",
+                                     "OE", "YO", "U",  "WEO", "WE", "WI", "YU",  "EU", "YI", "I"};
+constexpr char kHangulTails[][3] = {"",   "G",  "GG", "GS", "N",  "NJ", "NH", "D", "L",  "LG",
+                                    "LM", "LB", "LS", "LT", "LP", "LH", "M",  "B", "BS", "S",
+                                    "SS", "NG", "J",  "C",  "K",  "T",  "P",  "H"};
 constexpr char32_t kHangulFirst = 0xAC00;
 constexpr char32_t kHangulCount =
     std::size(kHangulLeads) * std::size(kHangulVowels) * std::size(kHangulTails);
@@ -221,29 +222,6 @@ std::string UnicodeNames::NameAt(std::uint32_t index) const {
                   return false;
               });
     return name;
-}
-
-void UnicodeNames::Walk(void (*visit)(void*, char32_t, std::string_view), void* context) const {
-    const Bytes runs = Section(bytes_, header_.RunsOffset, header_.BlocksOffset);
-    const Bytes blocks = Section(bytes_, header_.BlocksOffset, header_.NamesOffset);
-    const Bytes names = Section(bytes_, header_.NamesOffset, header_.GroupsOffset);
-    std::size_t run = 0;
-    std::uint32_t index = 0;
-    std::string name;
-    for (std::uint32_t b = 0; b < header_.BlockCount(); ++b) {
-        const std::uint32_t begin = U32(blocks, std::uint64_t{b} * 4);
-        const std::uint32_t end = OffsetEnd(blocks, header_.BlockCount(), b, NamesSize(header_));
-        ScanBlock(Section(names, begin, end), NamesInBlock(header_, b), header_.WordCount,
-                  [&](std::size_t, Bytes encoding) {
-                      while (run + 1 < header_.RunCount && RunAt(runs, run + 1).Index <= index) ++run;
-                      const Run at = RunAt(runs, run);
-                      name.clear();
-                      AppendName(name, bytes_, header_, encoding);
-                      visit(context, static_cast<char32_t>(at.First + (index - at.Index)), name);
-                      ++index;
-                      return true;
-                  });
-    }
 }
 
 void UnicodeNames::WalkNameWords(void (*visit)(void*, char32_t, std::span<const std::uint32_t>),

@@ -159,12 +159,22 @@ public:
     // Whether the file lists a name for the character.
     bool HasName(char32_t ch) const;
 
-    // Calls visit(code point, name) for every name, in code point order.
+    // Calls visit(code point, name) for every name, in code point order. Spelled here from the
+    // word list, so that only the tools and tests that walk the names spelled out carry it.
     template <class Visit>
     void ForEach(Visit&& visit) const {
-        Walk([](void* context, char32_t ch,
-                std::string_view name) { (*static_cast<Visit*>(context))(ch, name); },
-             &visit);
+        std::vector<std::string_view> words;
+        words.reserve(WordCount());
+        ForEachWord([&](std::uint32_t, std::string_view word) { words.push_back(word); });
+        std::string name;
+        ForEachNameWords([&](char32_t ch, std::span<const std::uint32_t> numbers) {
+            name.clear();
+            for (std::uint32_t number : numbers) {
+                if (!name.empty()) name += ' ';
+                name += words[number];
+            }
+            visit(ch, std::string_view(name));
+        });
     }
 
     // The word list: WordCount() words, numbered from 0, each of A-Z, 0-9
@@ -221,7 +231,6 @@ public:
 private:
     explicit UnicodeNames(std::span<const std::uint8_t> bytes, const UnicodeNamesHeader& header)
         : bytes_(bytes), header_(header) {}
-    void Walk(void (*visit)(void*, char32_t, std::string_view), void* context) const;
     void WalkWords(void (*visit)(void*, std::uint32_t, std::string_view), void* context) const;
     void WalkNameWords(void (*visit)(void*, char32_t, std::span<const std::uint32_t>), void* context) const;
     void WalkEntities(void (*visit)(void*, std::string_view, char32_t), void* context) const;

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "Utf8.h"
+
 namespace marksmith {
 
 namespace {
@@ -108,25 +110,12 @@ bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const Unicode
 }
 
 bool IsCleanUtf8(Bytes text) {
-    for (std::size_t at = 0; at < text.size();) {
-        const std::uint8_t lead = text[at];
-        const std::size_t extra = lead < 0x80   ? 0
-                                  : lead < 0xC2 ? 4
-                                  : lead < 0xE0 ? 1
-                                  : lead < 0xF0 ? 2
-                                  : lead < 0xF5 ? 3
-                                                : 4;
-        if (extra > 3 || text.size() - at <= extra) return false;
-        char32_t ch = extra == 0 ? lead : lead & (0x3F >> extra);
-        for (std::size_t i = 1; i <= extra; ++i) {
-            if ((text[at + i] & 0xC0) != 0x80) return false;
-            ch = ch << 6 | (text[at + i] & 0x3F);
-        }
-        constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-        if (ch < kLeast[extra] || ch >= kCodeSpaceEnd || (ch >= 0xD800 && ch <= 0xDFFF) || ch < 0x20 ||
-            (ch >= 0x7F && ch <= 0x9F))
-            return false;
-        at += extra + 1;
+    const std::string_view chars(reinterpret_cast<const char*>(text.data()), text.size());
+    for (std::size_t at = 0; at < chars.size();) {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(chars.substr(at));
+        const char32_t ch = sequence.Character;
+        if (sequence.Length == 0 || ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) return false;
+        at += sequence.Length;
     }
     return true;
 }
@@ -154,30 +143,33 @@ std::uint32_t UnicodeNamesHeader::GroupCount() const {
 std::optional<UnicodeNamesHeader> ParseUnicodeNamesHeader(std::span<const std::uint8_t> bytes) {
     if (bytes.size() < kUnicodeNamesHeaderSize) return std::nullopt;
     if (std::memcmp(bytes.data(), kUnicodeNamesMagic, sizeof kUnicodeNamesMagic) != 0) return std::nullopt;
-    if (U32(bytes, 8) != kUnicodeNamesVersion) return std::nullopt;
-    for (std::size_t reserved = 84; reserved < kUnicodeNamesHeaderSize; reserved += 4)
-        if (U32(bytes, reserved) != 0) return std::nullopt;
+    // The header's numbers, read once: field[i] is the one at byte 4 * i.
+    std::uint32_t field[kUnicodeNamesHeaderSize / 4];
+    for (std::size_t i = 0; i < std::size(field); ++i) field[i] = U32(bytes, i * 4);
+    if (field[2] != kUnicodeNamesVersion) return std::nullopt;
+    for (std::size_t reserved = 21; reserved < std::size(field); ++reserved)
+        if (field[reserved] != 0) return std::nullopt;
     UnicodeNamesHeader header;
-    header.FileSize = U32(bytes, 12);
-    header.Checksum = U32(bytes, 16);
-    header.NameCount = U32(bytes, 20);
-    header.RunCount = U32(bytes, 24);
-    header.WordCount = U32(bytes, 28);
-    header.RunsOffset = U32(bytes, 32);
-    header.BlocksOffset = U32(bytes, 36);
-    header.NamesOffset = U32(bytes, 40);
-    header.GroupsOffset = U32(bytes, 44);
-    header.LengthsOffset = U32(bytes, 48);
-    header.TextOffset = U32(bytes, 52);
-    const std::uint32_t version = U32(bytes, 56);
+    header.FileSize = field[3];
+    header.Checksum = field[4];
+    header.NameCount = field[5];
+    header.RunCount = field[6];
+    header.WordCount = field[7];
+    header.RunsOffset = field[8];
+    header.BlocksOffset = field[9];
+    header.NamesOffset = field[10];
+    header.GroupsOffset = field[11];
+    header.LengthsOffset = field[12];
+    header.TextOffset = field[13];
+    const std::uint32_t version = field[14];
     header.Version = {static_cast<std::uint8_t>(version >> 16), static_cast<std::uint8_t>(version >> 8),
                       static_cast<std::uint8_t>(version)};
-    header.RangeCount = U32(bytes, 60);
-    header.EntityCount = U32(bytes, 64);
-    header.RangesOffset = U32(bytes, 68);
-    header.EntitiesOffset = U32(bytes, 72);
-    header.RussianCount = U32(bytes, 76);
-    header.RussianOffset = U32(bytes, 80);
+    header.RangeCount = field[15];
+    header.EntityCount = field[16];
+    header.RangesOffset = field[17];
+    header.EntitiesOffset = field[18];
+    header.RussianCount = field[19];
+    header.RussianOffset = field[20];
     if (version >> 24 != 0 || header.Version.Major == 0) return std::nullopt;
     if (header.RangeCount > kMaxGeneratedRanges || header.EntityCount > kMaxEntities ||
         header.RussianCount > kMaxRussianCharacters)

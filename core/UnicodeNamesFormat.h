@@ -126,6 +126,7 @@ inline GeneratedRange RangeAt(Bytes ranges, std::size_t i) {
 // holding no character the runs name.
 bool RangesAreValid(Bytes ranges, std::uint32_t count, Bytes runs, const UnicodeNamesHeader& header);
 
+// Walks the entity records: each a name of letters and digits, strictly after
 // the one before, and a code point; exactly `count` of them fill the section.
 // Calls onEntity(name, code point) for each; false when any of that fails.
 // Once a file is found sound, its names' letters need no second look.

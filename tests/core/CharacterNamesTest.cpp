@@ -1,6 +1,7 @@
 // The typographer's names of the built-in characters, in each language.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -40,6 +41,12 @@ TEST(CharacterNames, EveryTableCharacterHasANameOfItsOwnInEveryLanguage) {
     // Nothing outside the tables, so the names file names those.
     for (char32_t other : {0x41, 0x2015, 0x1F600})
         for (Language language : kLanguages) EXPECT_TRUE(TypographicName(other, language).empty());
+    // The list of the named characters (what the search reads their names by) is the tables', each once.
+    std::vector<char32_t> listed(TypographicNameCharacters().begin(), TypographicNameCharacters().end());
+    std::vector<char32_t> expected = characters;
+    std::sort(listed.begin(), listed.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listed, expected);
 }
 
 std::string SentenceCase(std::string name) {
