@@ -1,55 +1,10 @@
 #include "PublishedLayout.h"
 
-#include "core/LayoutTable.h"
-#include "toolkit/Handle.h"
-#include "toolkit/View.h"
-
-#include <windows.h>
-
-#include <cstring>
+#include "common/PublishedLayout.h"
 
 namespace marksmith::crib {
 
 namespace {
-
-// A copy of the section taken while no write was under way; false when there
-// is none, it is too small to be ours, or it never held still. The keys left
-// to the keyboard layout come with it when the section holds them (a
-// section of a program that publishes the layout alone does not): none
-// otherwise.
-bool ReadPublishedLayout(LayoutTable& table, LayoutTable& leftToLayout) {
-    leftToLayout = {};
-    tk::UniqueHandle section(OpenFileMappingA(FILE_MAP_READ, FALSE, kLayoutSectionName));
-    if (!section) return false;
-    // A section smaller than the layout cannot be mapped at its size: the
-    // whole section first, else the layout alone.
-    size_t size = sizeof(PublishedSection);
-    tk::UniqueView view(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, size));
-    if (!tk::ViewHasPages(view.Get(), size)) {
-        size = sizeof(PublishedLayout);
-        view.Reset(MapViewOfFile(section.Get(), FILE_MAP_READ, 0, 0, size));
-        if (!tk::ViewHasPages(view.Get(), size)) return false;
-    }
-    const auto* shared = static_cast<const PublishedLayout*>(view.Get());
-    const auto* generation = reinterpret_cast<const volatile LONG*>(&shared->Generation);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const LONG before = *generation;
-        if (before & 1) {
-            Sleep(0);
-            continue;
-        }
-        MemoryBarrier();
-        PublishedSection copy{};
-        std::memcpy(&copy, shared, size);
-        MemoryBarrier();
-        if (*generation != before) continue;
-        if (!TableFromPublished(copy.Layout, table)) return false;
-        if (size == sizeof(PublishedSection) && !TableFromPublished(copy.LeftToLayout, leftToLayout))
-            leftToLayout = {};
-        return true;
-    }
-    return false;
-}
 
 // The space bar shows a legend, not its characters: a changed one names its
 // character by code point, as most such characters cannot be seen.

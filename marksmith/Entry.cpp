@@ -1,9 +1,11 @@
 #include "Entry.h"
 
 #include "InterfaceTexts.h"
+#include "PaletteForm.h"
 #include "common/SettingsFile.h"
 #include "common/SingleInstance.h"
 #include "core/CommandLine.h"
+#include "core/PaletteRequest.h"
 #include "core/Texts.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Application.h"
@@ -56,6 +58,8 @@ Forms::~Forms() {
 }
 
 int MarksmithMain(std::wstring_view commandLine) {
+    // The character palette the running instance started: no instance of its own.
+    if (const auto palette = ReadPaletteRequest(commandLine)) return RunPalette(*palette);
     const bool closeAll = HasCloseAllRequest(commandLine);
     OneInstMsg = RegisterWindowMessageW(L"CM_ONEINST");
     RunningInstance running = FindRunningInstance(kMutexName);

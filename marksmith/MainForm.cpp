@@ -37,8 +37,8 @@ namespace {
 constexpr WPARAM kCloseRequest = 666;
 // The layout file's thread posts its readings by this message.
 constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
-// The palette is done (wParam: its number).
-constexpr UINT kPaletteDoneMessage = WM_APP + 0x181;
+// How long a palette may take to start and say it opened.
+constexpr ULONGLONG kPaletteStartTime = 5000;
 constexpr int kPictureOn = 0, kPictureOff = 1;
 
 // A start-up error in the interface's language, as UTF-8 for the error box.
@@ -167,7 +167,8 @@ void TfrmMain::TntFormCreate() {
 
 void TfrmMain::TntFormDestroy() {
     foregroundWatch_.reset();
-    palette_.reset();
+    // An open palette closes with us; one typing ends its typing.
+    if (PaletteRunning() && paletteWindow_) PostMessageW(paletteWindow_, kPaletteCloseMessage, 0, 0);
     layoutWatcher_.Stop();
     KillTimer(Handle(), kStartBalloonTimer);
     RunKeyboardHint(false);
@@ -209,6 +210,9 @@ void TfrmMain::LoadHookDll(const std::wstring& fileName) {
     RenewHookAsync = entry("RenewHookAsync");
     OfferLayoutAltGr = tk::ProcAddress<OfferLayoutAltGrEntry>(HookDllHandle.Get(), "OfferLayoutAltGr");
     KeyboardLayoutSeen = tk::ProcAddress<KeyboardLayoutSeenEntry>(HookDllHandle.Get(), "KeyboardLayoutSeen");
+    HoldKeys = entry("HoldKeys");
+    ReleaseKeys = entry("ReleaseKeys");
+    SetPaletteProcess = tk::ProcAddress<SetPaletteProcessEntry>(HookDllHandle.Get(), "SetPaletteProcess");
     for (const auto& [layout, altGr] : layoutAltGrs_) OfferToLibrary(layout, altGr);
 }
 
@@ -220,6 +224,8 @@ void TfrmMain::UnloadHookDll() {
     HookOn = HookOff = TurnOff = GetMainKey = RenewHookEntry = RenewHookAsync = nullptr;
     OfferLayoutAltGr = nullptr;
     KeyboardLayoutSeen = nullptr;
+    HoldKeys = ReleaseKeys = nullptr;
+    SetPaletteProcess = nullptr;
     SetLayoutKeys = nullptr;
     SetLayoutAltGr = nullptr;
     SetSettingsFolder = nullptr;
@@ -546,33 +552,107 @@ void TfrmMain::actExitExecute() { Close(); }
 
 void TfrmMain::OnPaletteKey() {
     // Open, the same keys close it and give the foreground back.
-    if (palette_ && palette_->IsOpen()) {
-        palette_->CloseAndHandBack();
-        return;
+    if (PaletteRunning()) {
+        if (!paletteWindow_) {
+            // Still starting: it closes as soon as it says it opened.
+            paletteCloseAsked_ = true;
+            return;
+        }
+        DWORD_PTR closed = 0;
+        SendMessageTimeoutW(paletteWindow_, kPaletteCloseMessage, 0, 0, SMTO_ABORTIFHUNG, 500, &closed);
+        // One that was typing dropped it: the keys ask for a new one.
+        if (closed) return;
     }
     const HWND front = GetForegroundWindow();
     OpenPalette(MayBeProgramInUse(front) ? front : reinterpret_cast<HWND>(programInUse_.Target()));
 }
 
 void TfrmMain::actFindCharacterExecute() {
-    if (palette_ && palette_->IsOpen()) {
-        SetForegroundWindow(palette_->Handle());
+    if (PaletteRunning()) {
+        if (paletteWindow_) {
+            // The menu's click lets us hand the foreground on.
+            AllowSetForegroundWindow(paletteProcess_);
+            PostMessageW(paletteWindow_, kPaletteForwardMessage, 0, 0);
+        }
         return;
     }
     OpenPalette(reinterpret_cast<HWND>(programInUse_.Target()));
 }
 
-void TfrmMain::OpenPalette(HWND window) {
-    // One still waiting to type is dropped with what it would have typed.
-    palette_.reset();
-    ++paletteSerial_;
-    const bool known = MayBeProgramInUse(window);
-    palette_ = std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? programFocus_ : nullptr));
-    palette_->Open();
+bool TfrmMain::PaletteRunning() const {
+    if (!paletteProcess_) return false;
+    if (!paletteWindow_) return GetTickCount64() - paletteStarted_ < kPaletteStartTime;
+    DWORD process = 0;
+    return IsWindow(paletteWindow_) && GetWindowThreadProcessId(paletteWindow_, &process) &&
+           process == paletteProcess_;
 }
 
-void TfrmMain::PaletteDone(TfrmPalette* palette) {
-    if (palette && palette == palette_.get()) PostMessageW(Handle(), kPaletteDoneMessage, paletteSerial_, 0);
+void TfrmMain::OpenPalette(HWND window) {
+    const bool known = MayBeProgramInUse(window);
+    PaletteRequest request;
+    request.Main = reinterpret_cast<std::uintptr_t>(Handle());
+    request.Window = reinterpret_cast<std::uintptr_t>(known ? window : nullptr);
+    request.Focus = reinterpret_cast<std::uintptr_t>(known ? programFocus_ : nullptr);
+    request.ControlKey = Settings.MainKey;
+    request.Interface = InterfaceLanguage;
+    request.Delivery = Settings.Delivery;
+    request.Recent = RecentCharacters;
+    // The keys typed from now on wait for the palette; the hook waits for
+    // this answer before its next key, and not for the start.
+    if (HoldKeys) HoldKeys();
+    if (InSendMessage()) ReplyMessage(0);
+    paletteWindow_ = nullptr;
+    paletteCloseAsked_ = false;
+    paletteStarted_ = GetTickCount64();
+    paletteProcess_ = tk::StartProgram({tk::ModulePath(), PaletteArguments(request), ExeFolder, SW_SHOWNA});
+    if (!paletteProcess_) {
+        if (ReleaseKeys) ReleaseKeys();
+        return;
+    }
+    // Opened from the tray menu, we may hand the foreground on.
+    AllowSetForegroundWindow(paletteProcess_);
+    if (SetPaletteProcess) SetPaletteProcess(paletteProcess_);
+}
+
+bool TfrmMain::PaletteNewsArrived(HWND from, const COPYDATASTRUCT& news) {
+    DWORD process = 0;
+    if (!paletteProcess_ || !from || !GetWindowThreadProcessId(from, &process) || process != paletteProcess_)
+        return false;
+    switch (static_cast<PaletteNews>(news.dwData)) {
+        case PaletteNews::Opened:
+            paletteWindow_ = from;
+            if (std::exchange(paletteCloseAsked_, false)) PostMessageW(from, kPaletteCloseMessage, 0, 0);
+            return true;
+        case PaletteNews::HasKeyboard:
+            if (ReleaseKeys) ReleaseKeys();
+            return true;
+        case PaletteNews::Typed: {
+            // At most the palette's picked row; every value checked by PushRecent.
+            if (news.cbData % sizeof(std::uint32_t) != 0 || news.cbData > 256 * sizeof(std::uint32_t) ||
+                (news.cbData && !news.lpData))
+                return false;
+            const auto* typed = static_cast<const std::uint32_t*>(news.lpData);
+            bool changed = false;
+            for (DWORD i = 0; i < news.cbData / sizeof(std::uint32_t); ++i)
+                changed = PushRecent(RecentCharacters, static_cast<char32_t>(typed[i])) || changed;
+            if (changed) SaveRecentList();
+            return true;
+        }
+        case PaletteNews::NotTyped:
+            ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).NotTyped);
+            return true;
+        case PaletteNews::HigherRights:
+            ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).HigherRightsInFront);
+            return true;
+        case PaletteNews::Finished:
+            // A palette that ends before it has the keyboard gives the held keys back.
+            if (ReleaseKeys) ReleaseKeys();
+            if (paletteWindow_ && from != paletteWindow_) return true;
+            paletteProcess_ = 0;
+            paletteWindow_ = nullptr;
+            return true;
+    }
+    return false;
 }
 
 void TfrmMain::FollowProgramInUse(HWND window) {
@@ -584,7 +664,7 @@ void TfrmMain::FollowProgramInUse(HWND window) {
         if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) && info.hwndFocus)
             programFocus_ = info.hwndFocus;
     }
-    if (palette_) palette_->ForegroundMoved(window);
+    if (paletteWindow_ && program) PostMessageW(paletteWindow_, kPaletteForegroundMessage, reinterpret_cast<WPARAM>(window), 0);
 }
 
 LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -594,9 +674,8 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
-        case kPaletteDoneMessage:
-            if (wParam == paletteSerial_) palette_.reset();
-            return 0;
+        case WM_COPYDATA:
+            return PaletteNewsArrived(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         case kLayoutReadMessage:
             if (auto reading = layoutWatcher_.Take(wParam, lParam)) TakeLayoutReading(std::move(reading));
             return 0;

@@ -146,10 +146,10 @@ public:
     // (gives it the foreground when it is open).
     void actFindCharacterExecute();
 
-    // The palette open, or typing or closed and not yet destroyed; null: none.
-    TfrmPalette* Palette() const { return palette_.get(); }
-    // The palette is done (typed, closed, left): it goes in the loop's own time.
-    void PaletteDone(TfrmPalette* palette);
+    // The palette's process, from its start until it says it is done; 0: none.
+    DWORD PaletteProcess() const { return paletteProcess_; }
+    // The palette's window, once it said it opened; null: none yet.
+    HWND PaletteWindow() const { return paletteWindow_; }
     // The keys left to the keyboard layout's own AltGr characters, as last published.
     const LayoutTable& KeysLeftToLayout() const { return leftToLayout_; }
     // The last window in front that was neither ours nor the taskbar's.
@@ -184,6 +184,7 @@ private:
     using HookEventTimeEntry = ULONGLONG(WINAPI*)();
     using OfferLayoutAltGrEntry = void(WINAPI*)(HKL layout, const unsigned long long* byScanCode);
     using KeyboardLayoutSeenEntry = HKL(WINAPI*)();
+    using SetPaletteProcessEntry = void(WINAPI*)(DWORD process);
 
     void RunExitSequence();
     // The keys the keyboard layout in use keeps for itself, as the picture shows them.
@@ -191,8 +192,14 @@ private:
     // Hands a layout probed here to the library, whose hook then need not.
     void OfferToLibrary(HKL layout, const LayoutAltGr& altGr) const;
     void RegisterSessionNotifications();
-    // The palette for the program whose window this is (none: no program known).
+    // The palette for the program whose window this is (none: no program
+    // known), started as a process of its own.
     void OpenPalette(HWND window);
+    // Whether a palette started is still there: its window alive, or not yet
+    // made within the time a start may take.
+    bool PaletteRunning() const;
+    // News of the palette (WM_COPYDATA), taken only from its process.
+    bool PaletteNewsArrived(HWND from, const COPYDATASTRUCT& news);
     // A window came in front: the program the palette would type into.
     void FollowProgramInUse(HWND window);
 
@@ -219,6 +226,12 @@ private:
     OfferLayoutAltGrEntry OfferLayoutAltGr = nullptr;
     // Optional: without it each report asks the system for the layout in use.
     KeyboardLayoutSeenEntry KeyboardLayoutSeen = nullptr;
+    // Optional: the keys typed right behind control key + F2 held until the
+    // palette has the keyboard, then typed into it; and the palette's
+    // process, in whose window the hook leaves keys alone.
+    Entry HoldKeys = nullptr;
+    Entry ReleaseKeys = nullptr;
+    SetPaletteProcessEntry SetPaletteProcess = nullptr;
     LayoutFileWatcher layoutWatcher_;
     bool startBalloonUp_ = false;
     std::wstring heldLayoutBalloon_;
@@ -242,10 +255,12 @@ private:
     HWND rightsWindow_ = nullptr;
     DWORD rightsProcess_ = 0;
     bool higherRightsInFront_ = false;
-    // The palette, and the number of the one opened last (a palette's end,
-    // posted, may arrive after the next one opened).
-    std::unique_ptr<TfrmPalette> palette_;
-    unsigned paletteSerial_ = 0;
+    // The palette's process and window (see PaletteProcess), when it
+    // started, and whether the keys asked it to close before it said it opened.
+    DWORD paletteProcess_ = 0;
+    HWND paletteWindow_ = nullptr;
+    ULONGLONG paletteStarted_ = 0;
+    bool paletteCloseAsked_ = false;
     // The last window in front that was neither ours nor the taskbar's: the
     // program the palette types into when opened from the tray menu.
     ForegroundHandBack programInUse_{0};

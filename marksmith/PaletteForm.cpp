@@ -1,14 +1,14 @@
 #include "PaletteForm.h"
 
-#include "LayoutFile.h"
-#include "MainForm.h"
 #include "Settings.h"
+#include "common/PublishedLayout.h"
 #include "common/Typing.h"
 #include "common/UnicodeNamesFile.h"
 #include "core/KeySnare.h"
 #include "core/CharacterText.h"
 #include "core/Texts.h"
 #include "toolkit/Application.h"
+#include "toolkit/Com.h"
 #include "toolkit/Input.h"
 #include "toolkit/Strings.h"
 
@@ -135,7 +135,7 @@ void PickedRow::Paint(HDC dc) {
 }
 
 // Places and sizes are 96-DPI figures; Layout scales them.
-TfrmPalette::TfrmPalette(const ProgramInUse& program)
+TfrmPalette::TfrmPalette(const ProgramInUse& program, HWND main)
     : Form(kPaletteWindowClass, WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_TOOLWINDOW | WS_EX_TOPMOST,
            kClientWidth, kClientHeight),
       lblSearch(Handle(), 0, 0, 0, 0),
@@ -144,7 +144,10 @@ TfrmPalette::TfrmPalette(const ProgramInUse& program)
       lstResults(Handle(), 0, 0, 0, 0),
       txtNotice(Handle(), 0, 0, 0, 0),
       txtStatus(Handle(), 0, 0, 0, 0),
-      program_(program) {
+      program_(program),
+      main_(main) {
+    // The layout the keys type and the hint shows: the main program's copy.
+    if (!ReadPublishedLayout(layout_, leftToLayout_)) layout_ = BuiltInLayout();
     const texts::Table& words = texts::TextsFor(InterfaceLanguage);
     SetCaption(words.PaletteCaption);
     lblSearch.SetText(words.SearchLabel);
@@ -166,7 +169,7 @@ TfrmPalette::TfrmPalette(const ProgramInUse& program)
     for (const char32_t ch : RecentCharacters)
         if (IsOfferedCharacter(ch, names_ ? &*names_ : nullptr)) recent.push_back(ch);
     search_ = std::make_unique<CharacterSearch>(names_ ? &*names_ : nullptr, InterfaceLanguage,
-                                                LayoutCharacters(LayoutInForce()), std::move(recent));
+                                                LayoutCharacters(layout_), std::move(recent));
     Layout();
     ShowNotice();
     Search();
@@ -233,6 +236,7 @@ void TfrmPalette::Open() {
     const PalettePlace place = PlacePalette(input);
     SetWindowPos(Handle(), HWND_TOPMOST, place.TopLeft.X, place.TopLeft.Y, 0, 0, SWP_NOSIZE | SWP_NOACTIVATE);
     ShowWindow(Handle(), SW_SHOWNA);
+    Tell(PaletteNews::Opened);
     if (TakeForeground()) {
         ActivatedByUser();
     } else {
@@ -264,6 +268,7 @@ bool TfrmPalette::TakeForeground() {
 }
 
 void TfrmPalette::ActivatedByUser() {
+    if (!hasKeyboard_) Tell(PaletteNews::HasKeyboard);
     hasKeyboard_ = true;
     if (clickToSearch_) {
         clickToSearch_ = false;
@@ -302,7 +307,7 @@ void TfrmPalette::Search() {
         PaletteRowFacts row = facts;
         row.Character = ch;
         row.Name = search_->NameOf(ch);
-        row.Stroke = KeyStrokeFor(LayoutInForce(), ch, frmMain ? frmMain->KeysLeftToLayout() : LayoutTable{});
+        row.Stroke = KeyStrokeFor(layout_, ch, leftToLayout_);
         rows_.push_back({ch, WidenUtf8(row.Name), CodePointText(ch), RowWayToType(row)});
         SendMessageW(lstResults.Handle(), LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(RowSpokenText(row).c_str()));
     }
@@ -411,9 +416,8 @@ void TfrmPalette::TypeChosen() {
     if (chosen.empty()) return;
     if (program_.HigherRights) {
         // Windows keeps our characters from it; the palette said so from the start.
+        Tell(PaletteNews::HigherRights);
         CloseAndHandBack();
-        if (frmMain)
-            frmMain->ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).HigherRightsInFront);
         return;
     }
     typing_ = std::move(chosen);
@@ -450,7 +454,16 @@ void TfrmPalette::Finish() {
     state_ = State::Closed;
     KillTimer(Handle(), kFocusTimer);
     ShowWindow(Handle(), SW_HIDE);
-    if (frmMain) frmMain->PaletteDone(this);
+    Tell(PaletteNews::Finished);
+    if (OnFinished) OnFinished();
+}
+
+void TfrmPalette::Tell(PaletteNews news, const void* data, DWORD size) const {
+    if (!main_) return;
+    COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(news), size, const_cast<void*>(data)};
+    // Bounded: a main program that hangs keeps no palette from closing.
+    SendMessageTimeoutW(main_, WM_COPYDATA, reinterpret_cast<WPARAM>(Handle()), reinterpret_cast<LPARAM>(&copy),
+                        SMTO_ABORTIFHUNG, 2000, nullptr);
 }
 
 void TfrmPalette::CloseAndHandBack() {
@@ -593,6 +606,19 @@ LRESULT TfrmPalette::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             DrawRow(*item);
             return TRUE;
         }
+        case kPaletteCloseMessage:
+            if (state_ == State::Open) {
+                CloseAndHandBack();
+                return 1;
+            }
+            if (state_ == State::Typing) Finish();
+            return 0;
+        case kPaletteForegroundMessage:
+            ForegroundMoved(reinterpret_cast<HWND>(wParam));
+            return 0;
+        case kPaletteForwardMessage:
+            if (state_ == State::Open && TakeForeground()) ActivatedByUser();
+            return 0;
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE) {
                 if (state_ == State::Open) ActivatedByUser();
@@ -612,22 +638,57 @@ LRESULT TfrmPalette::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 HWND target = nullptr;
                 if (FocusIsBack(target)) {
                     KillTimer(Handle(), kFocusTimer);
-                    bool changed = false;
+                    std::vector<std::uint32_t> typed;
                     for (const char32_t ch : typing_) {
                         TypeCharacterInto(target, ch, DeliveryFromSetting(Settings.Delivery));
-                        changed = PushRecent(RecentCharacters, ch) || changed;
+                        typed.push_back(ch);
                     }
-                    if (changed) SaveRecentList();
+                    Tell(PaletteNews::Typed, typed.data(), static_cast<DWORD>(typed.size() * sizeof typed[0]));
                     Finish();
                 } else if (GetTickCount64() >= typingDeadline_ || !IsWindow(program_.Window)) {
+                    Tell(PaletteNews::NotTyped);
                     Finish();
-                    if (frmMain)
-                        frmMain->ShowBalloon(tk::BalloonIcon::Warning, texts::TextsFor(InterfaceLanguage).NotTyped);
                 }
             }
             return 0;
     }
     return Form::HandleMessage(message, wParam, lParam);
+}
+
+std::unique_ptr<TfrmPalette> MakePalette(const PaletteRequest& request) {
+    InterfaceLanguage = request.Interface;
+    Settings.MainKey = request.ControlKey;
+    Settings.Delivery = request.Delivery;
+    RecentCharacters = request.Recent;
+    // Handles from a command line anyone may write: only windows that exist.
+    const auto window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.Window));
+    const auto focus = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.Focus));
+    const auto main = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.Main));
+    const bool known = window && IsWindow(window) && GetAncestor(window, GA_ROOT) == window;
+    return std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? focus : nullptr),
+                                         IsWindow(main) ? main : nullptr);
+}
+
+int RunPalette(const PaletteRequest& request) {
+    tk::Application& application = tk::Application::Instance();
+    application.SetTitle(texts::kProductName);
+    application.ShowMainForm = false;
+    ExeFolder = tk::ModuleFolder();
+    // The picked row answers screen readers itself, through COM entered at
+    // the first need and left at the end.
+    tk::EnableAccessibility();
+    tk::ComApartment com;
+    std::unique_ptr<TfrmPalette> palette;
+    application.Guard([&] {
+        palette = MakePalette(request);
+        application.SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
+        palette->OnFinished = [] { PostQuitMessage(0); };
+        palette->Open();
+    });
+    if (!palette) return 1;
+    const int result = application.Run();
+    palette.reset();
+    return result;
 }
 
 }  // namespace marksmith

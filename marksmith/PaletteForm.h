@@ -1,13 +1,18 @@
 // The character palette: a search box, the row of characters picked so far,
-// the list of matches and a status line, in a small topmost tool window of
-// the main program that opens beside the caret of the program in use. It
-// lives from its opening to its closing: the names file's bytes and the
-// search's tables go with it.
+// the list of matches and a status line, in a small topmost tool window that
+// opens beside the caret of the program in use. The main program starts it
+// as a second process of its own (marksmith.exe /palette), which ends at its
+// close: the names file, the search, the fonts of the characters and what
+// Windows loads for a window with the keyboard all go with it, and the tray
+// program stays small. The palette tells the main program what happened
+// (PaletteNews); the main program writes the recent list and shows balloons.
 #pragma once
 
 #include "CharacterGlyphs.h"
 #include "ProgramInUse.h"
 #include "core/CharacterSearch.h"
+#include "core/LayoutTable.h"
+#include "core/PaletteRequest.h"
 #include "core/UnicodeNames.h"
 #include "toolkit/Accessible.h"
 #include "toolkit/Controls.h"
@@ -21,6 +26,27 @@
 #include <vector>
 
 namespace marksmith {
+
+// What the palette tells the main program: WM_COPYDATA's dwData, sent to the
+// main program's window with the palette's window as the sender. The main
+// program takes them only from the process it started.
+enum class PaletteNews : ULONG_PTR {
+    Opened = 0x4D500001,  // shown, with the keyboard or waiting for a click
+    HasKeyboard,          // its box has the keyboard
+    Typed,                // the characters typed (32-bit code points)
+    NotTyped,             // the program's focus did not come back: nothing typed
+    HigherRights,         // the program in use runs with higher rights: nothing typed
+    Finished,             // closed; its process ends
+};
+
+// What the main program asks of the palette, posted or sent to its window.
+// Close: an open palette closes and gives the foreground back, and answers 1;
+// one typing drops what it would have typed, and answers 0.
+inline constexpr UINT kPaletteCloseMessage = WM_APP + 0x190;
+// The window in front changed (wParam): see ForegroundMoved.
+inline constexpr UINT kPaletteForegroundMessage = WM_APP + 0x191;
+// Opened again from the tray menu: take the foreground.
+inline constexpr UINT kPaletteForwardMessage = WM_APP + 0x192;
 
 // The list of matches: an owner-drawn list box whose items hold the words a
 // screen reader says of each row ("Em dash, U+2014, AltGr+minus"), which the
@@ -55,9 +81,10 @@ class TfrmPalette : public tk::Form {
     CharacterGlyphs glyphs_;
 
 public:
-    // Reads the names file and makes the search for the layout in force and
-    // the recent list; the window stays hidden until Open.
-    explicit TfrmPalette(const ProgramInUse& program);
+    // Reads the names file and the layout the main program published, and
+    // makes the search for that layout and the recent list; the window stays
+    // hidden until Open. Its news go to `main`.
+    TfrmPalette(const ProgramInUse& program, HWND main);
     ~TfrmPalette() override;
 
     // Places the palette beside the program's caret, for its monitor's DPI,
@@ -90,6 +117,8 @@ public:
     char32_t Selected() const;
     // Whether the names file was read and found sound.
     bool HasNames() const { return names_.has_value(); }
+    // Runs once the palette is done (closed, typed, or given up typing).
+    std::function<void()> OnFinished;
     // How long the palette waits for the program's focus window to have the
     // keyboard again before it types.
     inline static DWORD FocusBackTime = 2000;
@@ -124,8 +153,9 @@ private:
     void MakeFonts();
     // Gives the foreground back to the program in use, hides the window.
     void HandBack();
-    // The end: the main form destroys the palette in its own time.
+    // The end: the main program is told, and OnFinished runs.
     void Finish();
+    void Tell(PaletteNews news, const void* data = nullptr, DWORD size = 0) const;
     void WaitForFocus();
     bool FocusIsBack(HWND& target) const;
     bool TakeForeground();
@@ -137,6 +167,8 @@ private:
     bool PaletteChar(wchar_t ch, HWND from);
 
     ProgramInUse program_;
+    HWND main_;
+    LayoutTable layout_, leftToLayout_;
     State state_ = State::Open;
     bool hasKeyboard_ = false;
     bool clickToSearch_ = false;
@@ -151,5 +183,11 @@ private:
     tk::UniqueGdiObject nameFont_, detailFont_, labelFont_;
     UINT fontsDpi_ = 0;
 };
+
+// The palette a request asks for, with the settings it carries put in place
+// of this process's; not yet open.
+std::unique_ptr<TfrmPalette> MakePalette(const PaletteRequest& request);
+// The palette process: opens the palette and runs until it is done.
+int RunPalette(const PaletteRequest& request);
 
 }  // namespace marksmith

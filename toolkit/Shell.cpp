@@ -29,7 +29,7 @@ void ShellExecuteCall(const ShellCall& call) {
 
 ShellFunction g_shellFunction = ShellExecuteCall;
 
-void CreateProcessCall(const ProgramStart& start) {
+DWORD CreateProcessCall(const ProgramStart& start) {
     std::wstring commandLine = ProgramCommandLine(start);
     STARTUPINFOW startup = {};
     startup.cb = sizeof startup;
@@ -38,9 +38,10 @@ void CreateProcessCall(const ProgramStart& start) {
     PROCESS_INFORMATION process = {};
     if (!CreateProcessW(start.Program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         OrNull(start.Directory), &startup, &process))
-        return;
+        return 0;
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
+    return process.dwProcessId;
 }
 
 ProgramFunction g_programFunction = CreateProcessCall;
@@ -67,7 +68,7 @@ std::wstring ProgramCommandLine(const ProgramStart& start) {
     return line;
 }
 
-void StartProgram(const ProgramStart& start) { g_programFunction(start); }
+DWORD StartProgram(const ProgramStart& start) { return g_programFunction(start); }
 
 ProgramFunction ReplaceProgramFunction(ProgramFunction function) {
     ProgramFunction old = g_programFunction;

@@ -49,12 +49,12 @@ struct ProgramStart {
 // parameters after a space.
 std::wstring ProgramCommandLine(const ProgramStart& start);
 
-using ProgramFunction = void (*)(const ProgramStart& start);
+using ProgramFunction = DWORD (*)(const ProgramStart& start);
 
 // Hands the start to CreateProcessW (or to the replacement): the window
-// shown as `Show` asks, the new process's handles closed at once; a
-// failure is not looked at.
-void StartProgram(const ProgramStart& start);
+// shown as `Show` asks, the new process's handles closed at once. Returns
+// the new process's id, by which its messages are known; 0 when it failed.
+DWORD StartProgram(const ProgramStart& start);
 
 // Replaces the function behind StartProgram and returns the one it replaced.
 ProgramFunction ReplaceProgramFunction(ProgramFunction function);

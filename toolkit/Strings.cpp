@@ -22,7 +22,7 @@ std::string Narrow(std::wstring_view text, unsigned codePage) {
     return result;
 }
 
-std::wstring ModuleFolder(void* module) {
+std::wstring ModulePath(void* module) {
     std::wstring path(MAX_PATH, L'\0');
     for (;;) {
         DWORD length = GetModuleFileNameW(static_cast<HMODULE>(module), path.data(),
@@ -33,6 +33,11 @@ std::wstring ModuleFolder(void* module) {
         }
         path.resize(path.size() * 2);
     }
+    return path;
+}
+
+std::wstring ModuleFolder(void* module) {
+    const std::wstring path = ModulePath(module);
     return path.substr(0, path.find_last_of(L'\\') + 1);
 }
 

@@ -11,6 +11,8 @@ namespace tk {
 std::wstring Widen(std::string_view text, unsigned codePage = 0);  // 0: the ANSI code page
 std::string Narrow(std::wstring_view text, unsigned codePage = 65001);  // 65001: UTF-8
 
+// The full path of a module's file (null: the program's).
+std::wstring ModulePath(void* module = nullptr);
 // The folder of a module's file, ending in a backslash.
 std::wstring ModuleFolder(void* module = nullptr);
 

@@ -1,6 +1,7 @@
 // The palette's arithmetic and words: where it opens, the layout's
 // characters and keys, the recent list and its read rules, a row's texts.
 #include "core/Palette.h"
+#include "core/PaletteRequest.h"
 
 #include "core/Settings.h"
 
@@ -278,6 +279,57 @@ TEST(PaletteRow, TellsTheNameTheCodePointAndTheWayToType) {
         EXPECT_EQ(RowWayToType(c.Facts), c.Way);
         EXPECT_EQ(RowSpokenText(c.Facts), c.Spoken);
     }
+}
+
+
+TEST(PaletteRequest, TheArgumentsTheMainProgramWritesAreReadBackWhole) {
+    PaletteRequest request;
+    request.Main = 0x20062;
+    request.Window = 0xFFFFFFFF80001234;
+    request.Focus = 0;
+    request.ControlKey = 0xA3;
+    request.Interface = Language::Russian;
+    request.Delivery = 2;
+    request.Recent = {0x2014, 0xAB, 0x1F600};
+    const std::wstring arguments = PaletteArguments(request);
+    EXPECT_EQ(arguments, L"/palette 20062 FFFFFFFF80001234 0 A3 ru 2 2014,00AB,1F600");
+    for (const std::wstring path : {L"\"C:\\Program Files\\Marksmith\\marksmith.exe\" ", L"marksmith.exe  "}) {
+        const auto read = ReadPaletteRequest(path + arguments);
+        ASSERT_TRUE(read) << ::testing::PrintToString(path);
+        EXPECT_EQ(*read, request);
+    }
+    request.Recent.clear();
+    request.Interface = Language::English;
+    EXPECT_EQ(PaletteArguments(request), L"/palette 20062 FFFFFFFF80001234 0 A3 en 2 -");
+    EXPECT_EQ(ReadPaletteRequest(L"m.exe " + PaletteArguments(request)), request);
+}
+
+TEST(PaletteRequest, AnyOtherCommandLineIsNoRequest) {
+    const wchar_t* const lines[] = {
+        L"",
+        L"marksmith.exe",
+        L"marksmith.exe /closeall",
+        L"\"C:\\palette\\marksmith.exe\"",                            // the word in the path is no switch
+        L"\"C:\\unclosed\\marksmith.exe /palette 1 2 3 A5 en 0 -",   // a path whose quote never closes
+        L"m.exe /palette 1 2 3 A5 en 0",                              // a field missing
+        L"m.exe /palette 1 2 3 A5 en 0 - extra",                      // one too many
+        L"m.exe /palette 0 2 3 A5 en 0 -",                            // no main window
+        L"m.exe /palette 1 2 3 1A5 en 0 -",                           // a control key of more than a byte
+        L"m.exe /palette 1 2 3 A5 de 0 -",                            // no language of ours
+        L"m.exe /palette 1 2 3 A5 en 80000000 -",                     // beyond a setting's range
+        L"m.exe /palette 1 2x 3 A5 en 0 -",                           // no hexadecimal number
+        L"m.exe /palette 1 12345678901234567 3 A5 en 0 -",            // more than 64 bits
+        L"m.exe /palette 1 2 3 A5 en 0 2014,\u00AB",                  // outside the list's alphabet
+        L"m.exe /PALETTE 1 2 3 A5 en 0 -",
+    };
+    for (const wchar_t* line : lines) EXPECT_FALSE(ReadPaletteRequest(line)) << ::testing::PrintToString(std::wstring(line));
+}
+
+TEST(PaletteRequest, TheRecentListIsReadAsTheSettingsFileIsAndAZeroControlKeyIsTheDefault) {
+    const auto read = ReadPaletteRequest(L"m.exe /palette 1 2 3 0 en 0 2014,,D800,zz,2014,110000,BB");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Recent, (std::vector<char32_t>{0x2014, 0xBB}));
+    EXPECT_EQ(read->ControlKey, kDefaultControlKey);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // program in use, its keys, its typing, the foreground, the recent list,
 // what a screen reader learns, both languages and 192 DPI.
 #include "common/Rights.h"
+#include "core/PaletteRequest.h"
 #include "common/SettingsFile.h"
 #include "core/ControlKeys.h"
 #include "core/KeySnare.h"
@@ -149,10 +150,36 @@ BOOL WINAPI RefusingSetForeground(HWND window) {
     return SetForegroundWindow(window);
 }
 
+// The palette process in-process: the main program's start of it made here
+// from the command line it would have had, opened from the message loop
+// once the start has returned, as a process of its own opens it, and
+// destroyed from the loop once finished, as its process ends.
+std::unique_ptr<TfrmPalette> g_palette;
+TfrmPalette* g_finished = nullptr;
+DWORD StartPaletteHere(const tk::ProgramStart& start) {
+    testing::g_programStarts.push_back(start);
+    const auto request = ReadPaletteRequest(tk::ProgramCommandLine(start));
+    if (!request) return 0;
+    g_palette = MakePalette(*request);
+    g_palette->OnFinished = [] {
+        g_finished = g_palette.get();
+        SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+            KillTimer(nullptr, timer);
+            if (g_palette.get() == g_finished) g_palette.reset();
+        });
+    };
+    SetTimer(nullptr, 0, 0, [](HWND, UINT, UINT_PTR timer, DWORD) {
+        KillTimer(nullptr, timer);
+        if (g_palette) g_palette->Open();
+    });
+    return GetCurrentProcessId();
+}
+
 class PaletteTest : public testing::ProgramTest {
 protected:
     void SetUp() override {
         ProgramTest::SetUp();
+        tk::ReplaceProgramFunction(StartPaletteHere);
         previousCalls_ = PaletteCalls;
         PaletteCalls.SetForeground = RefusingSetForeground;
         PaletteCalls.Announce = RecordSaid;
@@ -163,6 +190,7 @@ protected:
         previousFocusTime_ = TfrmPalette::FocusBackTime;
     }
     void TearDown() override {
+        g_palette.reset();
         ProgramTest::TearDown();
         PaletteCalls = previousCalls_;
         TfrmPalette::FocusBackTime = previousFocusTime_;
@@ -175,12 +203,14 @@ protected:
         ExeFolder = L"Z:" + tk::Widen(MARKSMITH_BIN_DIR) + L"\\";
     }
 
-    TfrmPalette* Palette() const { return frmMain->Palette(); }
+    // The palette started last, until it is done.
+    static TfrmPalette* Palette() { return g_palette.get(); }
 
     // Control key + F2 as the hook reports it; returns the palette opened.
     TfrmPalette* PressPaletteKeys() {
         SendMessageW(frmMain->Handle(), WM_HOOKKEY, VK_F2, kF2Press);
         PumpMessages();
+        PumpUntil([] { return !Palette() || IsWindowVisible(Palette()->Handle()); });
         return Palette();
     }
 
@@ -815,6 +845,40 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(RecentCharacters.back(), char32_t{0x2190 + 1});
     ReplaceProfileWriter(g_writer);
     EXPECT_EQ(program.Drain().size(), 27u);
+}
+
+// The palette's news come from the process the main program started and
+// from nowhere else: a window of another program, news before any start,
+// and a list of characters of a broken size change nothing.
+TEST_F(PaletteTest, TheMainProgramTakesNewsOnlyFromThePaletteItStarted) {
+    StartIn();
+    const std::uint32_t dash = 0x2014;
+    auto tell = [](HWND from, PaletteNews news, const void* data, DWORD size) {
+        COPYDATASTRUCT copy = {static_cast<ULONG_PTR>(news), size, const_cast<void*>(data)};
+        return SendMessageW(frmMain->Handle(), WM_COPYDATA, reinterpret_cast<WPARAM>(from),
+                            reinterpret_cast<LPARAM>(&copy));
+    };
+    Recorder program(L"Program in use");
+    EXPECT_EQ(tell(program.Window(), PaletteNews::Typed, &dash, sizeof dash), FALSE) << "no palette started";
+    EXPECT_TRUE(RecentCharacters.empty());
+
+    program.BringToFront();
+    PressPaletteKeys();
+    ExpectInFront();
+    ASSERT_EQ(frmMain->PaletteProcess(), GetCurrentProcessId());
+    EXPECT_EQ(frmMain->PaletteWindow(), Palette()->Handle());
+    testing::OtherProgram stranger = testing::TypingTarget(L"Stranger", logs_.Path() + L"stranger.txt");
+    ASSERT_NE(stranger.Window(), nullptr);
+    EXPECT_EQ(tell(stranger.Window(), PaletteNews::Typed, &dash, sizeof dash), FALSE) << "another program";
+    EXPECT_EQ(tell(stranger.Window(), PaletteNews::NotTyped, nullptr, 0), FALSE);
+    EXPECT_EQ(tell(Palette()->Handle(), PaletteNews::Typed, &dash, 3), FALSE) << "no whole code point";
+    EXPECT_EQ(tell(Palette()->Handle(), static_cast<PaletteNews>(7), &dash, sizeof dash), FALSE) << "no news of ours";
+    EXPECT_TRUE(RecentCharacters.empty());
+    EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
+    EXPECT_EQ(tell(Palette()->Handle(), PaletteNews::Typed, &dash, sizeof dash), TRUE);
+    EXPECT_EQ(RecentCharacters, std::vector<char32_t>{0x2014});
+    // Another program's window in front of the palette's news is no reason to close.
+    EXPECT_EQ(frmMain->PaletteWindow(), Palette()->Handle());
 }
 
 // Everything the palette holds goes with it: its window and controls, and

@@ -30,9 +30,10 @@ void RecordShellCall(const tk::ShellCall& call) {
     LogCall("shell", call.File, call.Parameters);
 }
 
-void RecordProgramStart(const tk::ProgramStart& start) {
+DWORD RecordProgramStart(const tk::ProgramStart& start) {
     g_programStarts.push_back(start);
     LogCall("start", start.Program, start.Parameters);
+    return 0;
 }
 
 }  // namespace
