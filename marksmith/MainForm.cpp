@@ -37,6 +37,8 @@ namespace {
 constexpr WPARAM kCloseRequest = 666;
 // The layout file's thread posts its readings by this message.
 constexpr UINT kLayoutReadMessage = WM_APP + 0x180;
+// A close request from another start, done from our own loop.
+constexpr UINT kCloseMessage = WM_APP + 0x182;
 // How long a palette may take to start and say it opened.
 constexpr ULONGLONG kPaletteStartTime = 5000;
 constexpr int kPictureOn = 0, kPictureOff = 1;
@@ -674,6 +676,9 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case WM_HOTKEY:
             return WMHotKey(wParam, lParam);
+        case kCloseMessage:
+            Close();
+            return 0;
         case WM_COPYDATA:
             return PaletteNewsArrived(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         case kLayoutReadMessage:
@@ -710,9 +715,13 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TfrmMain::DefaultHandler(UINT message, WPARAM wParam, LPARAM lParam) {
     if (OneInstMsg != 0 && message == OneInstMsg) {
-        if (wParam == kCloseRequest)
-            Close();
-        else
+        if (wParam == kCloseRequest) {
+            // The tray menu, if open, runs a message loop of its own that
+            // would take the end of ours: it is closed, and the close done
+            // from our loop once it has gone.
+            EndMenu();
+            PostMessageW(Handle(), kCloseMessage, 0, 0);
+        } else
             ShowBalloon(tk::BalloonIcon::Info, texts::TextsFor(InterfaceLanguage).AlreadyRunning);
     }
     return Form::DefaultHandler(message, wParam, lParam);

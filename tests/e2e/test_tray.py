@@ -99,6 +99,18 @@ def test_tray_menu_exit(session):
         raise e2e.Failure(f"the settings file after Exit: {settings_text(session)!r}")
 
 
+def test_closeall_with_the_tray_menu_open(session):
+    # The menu's own message loop must not keep the request to end from ours.
+    session.reset_settings()
+    marksmith = session.start_marksmith()
+    session.open_tray_menu()
+    if session.close_all() != 0:
+        raise e2e.Failure("marksmith.exe /closeall did not end with exit code 0")
+    session.wait_exit(marksmith, "the running instance after /closeall with its menu open")
+    if settings_text(session) != FIRST_FILE:
+        raise e2e.Failure(f"the settings file after /closeall: {settings_text(session)!r}")
+
+
 def icon_is_blue(session):
     """Whether the tray icon shows the picture of typing on (blue, not grey)."""
     x, y = session.tray_icon()
@@ -266,7 +278,7 @@ def test_a_shell_of_the_old_format_opens_the_menu_on_the_right_buttons_release(s
 
 
 if __name__ == "__main__":
-    e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running,
+    e2e.main(test_first_start_and_closeall, test_second_start_leaves_the_first_running, test_closeall_with_the_tray_menu_open,
              test_closeall_with_none_running_leaves_nothing, test_hot_key_toggles_typing,
              test_end_of_session_saves_the_settings, test_tray_menu_exit,
              test_a_double_click_toggles_and_a_single_click_does_nothing, test_start_without_a_usable_library,
