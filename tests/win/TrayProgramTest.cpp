@@ -241,8 +241,15 @@ TEST_F(TrayProgramTest, SecondStartsMessageClosesOrShowsTheAlreadyRunningBalloon
     EXPECT_EQ(frmMain->TrayIcon.BalloonHint, L"The application is already running.");
     EXPECT_FALSE(PeekQuit());
 
+    // The close itself is done from the program's own loop.
     SendMessageW(frmMain->Handle(), OneInstMsg, 666, 133);
-    EXPECT_TRUE(PeekQuit());
+    EXPECT_FALSE(PeekQuit());
+    bool quit = false;
+    for (MSG message; !quit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);) {
+        quit = message.message == WM_QUIT;
+        if (!quit) DispatchMessageW(&message);
+    }
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(TrayProgramTest, IconComesBackWhenTheTaskbarIsCreatedAgain) {
