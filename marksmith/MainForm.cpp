@@ -566,7 +566,7 @@ void TfrmMain::OnPaletteKey() {
         if (closed) return;
     }
     const HWND front = GetForegroundWindow();
-    OpenPalette(MayBeProgramInUse(front) ? front : reinterpret_cast<HWND>(programInUse_.Target()));
+    OpenPalette(MayBeProgramInUse(front) ? front : ProgramUsedLastOrTop());
 }
 
 void TfrmMain::actFindCharacterExecute() {
@@ -578,7 +578,12 @@ void TfrmMain::actFindCharacterExecute() {
         }
         return;
     }
-    OpenPalette(reinterpret_cast<HWND>(programInUse_.Target()));
+    OpenPalette(ProgramUsedLastOrTop());
+}
+
+HWND TfrmMain::ProgramUsedLastOrTop() const {
+    const HWND used = ProgramUsedLast();
+    return MayBeProgramInUse(used) ? used : TopProgramWindow();
 }
 
 bool TfrmMain::PaletteRunning() const {

@@ -195,6 +195,9 @@ private:
     // The palette for the program whose window this is (none: no program
     // known), started as a process of its own.
     void OpenPalette(HWND window);
+    // The program used last, as the foreground watch knows it, else the
+    // highest program window in the Z order.
+    HWND ProgramUsedLastOrTop() const;
     // Whether a palette started is still there: its window alive, or not yet
     // made within the time a start may take.
     bool PaletteRunning() const;

@@ -439,8 +439,8 @@ bool TfrmPalette::FocusIsBack(HWND& target) const {
     info.cbSize = sizeof info;
     if (!GetGUIThreadInfo(GetWindowThreadProcessId(program_.Window, nullptr), &info)) return false;
     // The focus window remembered, or, where the program had none, whatever it
-    // gives the focus to now.
-    if (program_.Focus && info.hwndFocus != program_.Focus) return false;
+    // gives the focus to now: none yet is not back.
+    if (!info.hwndFocus || (program_.Focus && info.hwndFocus != program_.Focus)) return false;
     target = info.hwndFocus;
     return true;
 }

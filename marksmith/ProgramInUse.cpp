@@ -111,6 +111,17 @@ bool MayBeProgramInUse(HWND window) {
     return IsProgramInUseClass(tk::Narrow({name, static_cast<size_t>(length > 0 ? length : 0)}));
 }
 
+HWND TopProgramWindow() {
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        // Tool windows and topmost ones float above the program the user worked in.
+        const auto exStyle = static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE));
+        if (IsWindowVisible(window) && !IsIconic(window) && !(exStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST)) &&
+            MayBeProgramInUse(window))
+            return window;
+    }
+    return nullptr;
+}
+
 PaletteSpot SpotFor(const ProgramInUse& program) {
     PaletteSpot spot;
     spot.Caret = program.Caret;

@@ -44,6 +44,12 @@ ProgramInUse FindProgramInUse(HWND window, HWND lastFocus = nullptr);
 // windows of this thread), not the desktop, the taskbar nor the hint.
 bool MayBeProgramInUse(HWND window);
 
+// The highest top-level window in the Z order that may be the program in
+// use, shown and not minimised: the program used last where no foreground
+// event told of it (Wine raises none for other programs' windows); null
+// when there is none.
+HWND TopProgramWindow();
+
 // How long the palette waits for a program's accessible caret, which it
 // asks for on a thread of its own: a program that does not answer in time
 // is placed by its focus window.

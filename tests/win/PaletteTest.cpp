@@ -847,6 +847,31 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(program.Drain().size(), 27u);
 }
 
+// Where no foreground event told of the program used last (Wine raises none
+// for other programs' windows), the tray menu's palette goes to the highest
+// program window: not a hidden or minimised one, nor one of ours.
+TEST(TopProgramWindow, IsTheHighestShownWindowOfAnotherProgram) {
+    testing::TempFolder folder;
+    testing::OtherProgram first = testing::TypingTarget(L"First", folder.Path() + L"first.txt");
+    testing::OtherProgram second = testing::TypingTarget(L"Second", folder.Path() + L"second.txt");
+    ASSERT_TRUE(first.Window() && second.Window());
+    testing::BringTypingTargetToFront(first);
+    testing::BringTypingTargetToFront(second);
+    // A window of this thread, the main program's, in front of both.
+    const HWND ours = CreateWindowExW(0, L"STATIC", L"Ours", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100,
+                                      nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(ours, nullptr);
+    SetForegroundWindow(ours);
+    testing::PumpMessages();
+    EXPECT_EQ(GetTopWindow(nullptr), ours);
+    EXPECT_EQ(TopProgramWindow(), second.Window()) << "ours in front is none of them";
+    DestroyWindow(ours);
+    testing::BringTypingTargetToFront(first);
+    EXPECT_EQ(TopProgramWindow(), first.Window());
+    ShowWindow(first.Window(), SW_MINIMIZE);
+    EXPECT_TRUE(testing::PumpUntil([&] { return TopProgramWindow() == second.Window(); }));
+}
+
 // The palette's news come from the process the main program started and
 // from nowhere else: a window of another program, news before any start,
 // and a list of characters of a broken size change nothing.
