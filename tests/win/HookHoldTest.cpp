@@ -226,10 +226,13 @@ protected:
     void(WINAPI* setPaletteProcess_)(DWORD) = nullptr;
     void(WINAPI* setSettingsFolder_)(const wchar_t*) = nullptr;
     std::atomic<bool> holdOnPaletteKey_{true};
+    std::atomic<ULONGLONG> heldAt_{0};  // when the receptor last called HoldKeys
     TempFolder settings_;
     Recorder recorder_{L"Program in use", L"MarksmithTestRecorder", true};
     Receptor receptor_{[this](WPARAM vk) {
-        if (vk == VK_F2 && holdOnPaletteKey_) holdKeys_();
+        if (vk != VK_F2 || !holdOnPaletteKey_) return;
+        heldAt_ = GetTickCount64();
+        holdKeys_();
     }};
 };
 
@@ -290,6 +293,24 @@ TEST_F(HookHoldTest, KeysTypedBehindThePalettesKeyWaitForTheReleaseAndComeInOrde
     Send(Letters("x"));
     Marker(true);
     EXPECT_EQ(Typed(recorder_.Drain()), "x");
+}
+
+// ReleaseKeys lets go of the keys at once: they come before the hold's own
+// bound (1.5 s from HoldKeys) could have let them go. A run that the
+// machine held up past the bound shows nothing either way and is made again.
+TEST_F(HookHoldTest, ReleaseKeysLetsGoOfThemBeforeTheBound) {
+    bool beforeTheBound = false;
+    for (int attempt = 0; attempt < 3 && !beforeTheBound; ++attempt) {
+        PaletteKey(std::vector<INPUT>{Up(VK_F2), Up(VK_RMENU)} + Letters("md"));
+        Marker(true);
+        EXPECT_EQ(Typed(recorder_.Drain()), "");
+        releaseKeys_();
+        Marker(false);
+        beforeTheBound = GetTickCount64() - heldAt_ < 1500;
+        EXPECT_EQ(Typed(recorder_.Drain()), "md");
+        receptor_.Take();
+    }
+    EXPECT_TRUE(beforeTheBound) << "the keys came only when the bound let them go";
 }
 
 // Without ReleaseKeys the keys go after the bound, and at the hook's end at
