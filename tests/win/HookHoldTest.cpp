@@ -186,7 +186,8 @@ protected:
                                   {reinterpret_cast<void**>(&holdKeys_), "HoldKeys"},
                                   {reinterpret_cast<void**>(&releaseKeys_), "ReleaseKeys"},
                                   {reinterpret_cast<void**>(&setPaletteProcess_), "SetPaletteProcess"},
-                                  {reinterpret_cast<void**>(&setSettingsFolder_), "SetSettingsFolder"}}) {
+                                  {reinterpret_cast<void**>(&setSettingsFolder_), "SetSettingsFolder"},
+                                  {reinterpret_cast<void**>(&setMainKey_), "SetMainKey"}}) {
             *slot = reinterpret_cast<void*>(GetProcAddress(library_, name));
             ASSERT_NE(*slot, nullptr) << name;
         }
@@ -225,6 +226,7 @@ protected:
     void(WINAPI* releaseKeys_)() = nullptr;
     void(WINAPI* setPaletteProcess_)(DWORD) = nullptr;
     void(WINAPI* setSettingsFolder_)(const wchar_t*) = nullptr;
+    void(WINAPI* setMainKey_)(UINT) = nullptr;
     std::atomic<bool> holdOnPaletteKey_{true};
     std::atomic<ULONGLONG> heldAt_{0};  // when the receptor last called HoldKeys
     TempFolder settings_;
@@ -340,10 +342,12 @@ TEST_F(HookHoldTest, HeldKeysGoByThemselvesAfterTheBoundOrAtTheHooksEnd) {
 
 // The palette in a process of its own: a window of the palette's class of the
 // process the main program names counts as the palette, whose keys the
-// hook leaves alone (AltGr + minus is not reported); the class alone, or
-// the process alone, does not.
+// hook leaves alone (control key + minus is not reported); the class alone,
+// or the process alone, does not. Left Ctrl is the control key here: Alt +
+// minus passed to the other program would open its window's menu.
 TEST_F(HookHoldTest, AWindowOfThePaletteProcessWithThePalettesClassCountsAsThePalette) {
     holdOnPaletteKey_ = false;
+    setMainKey_(VK_LCONTROL);
     TempFolder outputs;
     OtherProgram palette(L"target \"" + outputs.Path() + L"palette.txt\" \"Other palette\" " + kPaletteWindowClass,
                          kPaletteWindowClass, L"Other palette");
@@ -371,7 +375,7 @@ TEST_F(HookHoldTest, AWindowOfThePaletteProcessWithThePalettesClassCountsAsThePa
         SCOPED_TRACE(c.Name);
         testing::BringTypingTargetToFront(*c.InFront);
         setPaletteProcess_(c.Given);
-        Send({Down(VK_RMENU), Down(VK_OEM_MINUS), Up(VK_OEM_MINUS), Down(VK_F2), Up(VK_F2), Up(VK_RMENU)});
+        Send({Down(VK_LCONTROL), Down(VK_OEM_MINUS), Up(VK_OEM_MINUS), Down(VK_F2), Up(VK_F2), Up(VK_LCONTROL)});
         EXPECT_TRUE(receptor_.WaitFor(VK_F2)) << "control key + F2 is reported wherever the user is";
         const std::vector<WPARAM> reported = receptor_.Take();
         EXPECT_EQ(std::count(reported.begin(), reported.end(), VK_OEM_MINUS), c.Reported ? 1 : 0);
