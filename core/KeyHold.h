@@ -64,9 +64,10 @@ public:
 
     // After Takes: when that key filled the buffer, everything held but a key
     // on its way, that key last, into `out` (kCapacity keys), and holding
-    // ends. The count, 0 for none. Their return is not awaited one by one:
-    // input faster than any typist has no order to keep against a control
-    // key's release.
+    // ends. The count, 0 for none. Their return is not awaited one by one,
+    // so on Windows what a decision injects for one of them (the mask key
+    // before a control key's release) comes behind the rest: only input
+    // faster than any typist fills the buffer.
     int Spill(HeldKey* out);
 
     // The bounds, at `now`; Takes looks at them too.
