@@ -28,6 +28,10 @@ inline constexpr std::uint32_t kReportLeftToLayoutBit = 1u << 27;
 
 // dwExtraInfo of the events Marksmith injects itself: the hook lets them pass.
 inline constexpr std::uintptr_t kOurInputMark = 0x4B534E52;  // "KSNR"
+// dwExtraInfo of the keys the hook held behind the palette's key and
+// replays (core/KeyHold): the user's keys, which go through the hook's
+// decisions as any; the mark only tells the hook that one came back.
+inline constexpr std::uintptr_t kReplayedInputMark = 0x4B534E48;  // "KSNH"
 
 // The window class of the main program's search palette. While a window of
 // that class of the process that installed the hook is in front, the hook

@@ -6,6 +6,7 @@
 #include "common/SettingsFile.h"
 #include "core/Exclusions.h"
 #include "core/HookWatch.h"
+#include "core/KeyHold.h"
 #include "core/KeySnare.h"
 #include "toolkit/Handle.h"
 #include "toolkit/Input.h"
@@ -20,19 +21,36 @@ using marksmith::KeyDecision;
 using marksmith::KeyEvent;
 
 constexpr UINT kWmHookKey = 0x1400;
-// How long the palette's report may hold up the keys behind it, in ms.
-// Windows drops a hook whose call runs past LowLevelHooksTimeout (300 ms and
-// more); the palette takes the foreground in a few.
+// How long the palette's report may hold up the hook, in ms: the main program
+// answers it at once, having called HoldKeys if it opens the palette. Windows
+// drops a hook whose call runs past LowLevelHooksTimeout (300 ms and more).
 constexpr UINT kPaletteReportWait = 150;
-// Asks the hook thread to install its hook anew.
+// Messages to the hook thread: install the hook anew; holding began
+// (HoldKeys: the bound's timer); holding ends (ReleaseKeys, wParam: the
+// holds asked for until then).
 constexpr UINT kRenewHook = WM_APP + 1;
+constexpr UINT kHoldKeys = WM_APP + 2;
+constexpr UINT kReleaseKeys = WM_APP + 3;
+// Asks the hook thread to end, once the keys it holds are through (TurnOff).
+constexpr UINT kEnd = WM_APP + 4;
+// The hook thread's note to itself: the hold may have a key to replay, or a
+// bound to time.
+constexpr UINT kReplay = WM_APP + 5;
 constexpr char kReceptorName[] = "MarksmithReceptor";
 // dwExtraInfo of the events we inject ourselves: the hook lets them pass.
 constexpr ULONG_PTR kOurInput = marksmith::kOurInputMark;
+// dwExtraInfo of the held keys we replay: they take the hook's ordinary way.
+constexpr ULONG_PTR kReplayedInput = marksmith::kReplayedInputMark;
 
 HMODULE g_module = nullptr;
 std::atomic<bool> g_on{false};
 std::atomic<std::uint8_t> g_controlKey{0};
+// The holds the main program asked for (HoldKeys), counted: the hook thread
+// starts holding at the first event after a new one, however late its
+// message comes, and a release meant for an earlier hold ends none.
+std::atomic<unsigned> g_holdsAsked{0};
+// The process of the search palette's window besides our own (SetPaletteProcess), 0 for none.
+std::atomic<DWORD> g_paletteProcess{0};
 
 // Owned by the exports, which the main program calls from one thread.
 tk::UniqueHandle g_thread;
@@ -248,22 +266,27 @@ struct Foreground {
 // to a window of another.
 const Foreground& ForegroundNow() {
     static HWND window = nullptr;
-    static DWORD windowThread = 0, windowProcess = 0;
+    static DWORD windowThread = 0, windowProcess = 0, paletteProcess = 0;
     static unsigned version = ~0u;
     static Foreground answers;
     HWND foreground = GetForegroundWindow();
     DWORD process = 0;
     const DWORD thread = foreground ? GetWindowThreadProcessId(foreground, &process) : 0;
-    if (foreground == window && thread == windowThread && process == windowProcess &&
+    const DWORD palette = g_paletteProcess.load(std::memory_order_relaxed);
+    if (foreground == window && thread == windowThread && process == windowProcess && palette == paletteProcess &&
         version == g_exclusionsVersion.load())
         return answers;
     window = foreground;
     windowThread = thread;
     windowProcess = process;
+    paletteProcess = palette;
     version = g_exclusionsVersion.load();
     answers = {};
-    // Only a window of the process that installed the hook is ours.
-    answers.Palette = foreground && process == GetCurrentProcessId() && IsPaletteClass(foreground);
+    // Only a window of the process that installed the hook, or of the one
+    // the main program started for the palette, is ours: the class alone
+    // could be anybody's.
+    answers.Palette = foreground && (process == GetCurrentProcessId() || (palette != 0 && process == palette)) &&
+                      IsPaletteClass(foreground);
 
     AcquireSRWLockShared(&g_exclusionsLock);
     const marksmith::ExclusionList list({g_exclusions, static_cast<size_t>(g_exclusionsLength)});
@@ -317,12 +340,110 @@ LPARAM KeyDownLParam(const KBDLLHOOKSTRUCT& key) {
     return 1 | (scan << 16) | (extended << 24);
 }
 
+// The keys held behind the palette's key (HoldKeys), on the hook thread
+// only, with the holds asked for that it has taken up, and the thread's
+// timer for the hold's bounds (none while nothing is held) and when it is due.
+marksmith::KeyHold g_hold;
+unsigned g_holdsSeen = 0;
+UINT_PTR g_holdTimer = 0;
+std::uint64_t g_holdTimerDue = 0;
+// TurnOff asked the thread to end: it does once nothing is held.
+bool g_ending = false;
+// A kReplay is on its way.
+bool g_replayPosted = false;
+
+marksmith::HeldKey HeldKeyOf(const KBDLLHOOKSTRUCT& key) {
+    return {key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0, (key.flags & LLKHF_UP) != 0};
+}
+
+// A held key as the user's own input again, with the replay mark.
+INPUT ReplayInput(const marksmith::HeldKey& key) {
+    const DWORD up = key.Up ? KEYEVENTF_KEYUP : 0;
+    // A character another program typed through the input stream goes in as one again.
+    if (key.Vk == VK_PACKET)
+        return tk::KeyInput(0, static_cast<WORD>(key.ScanCode), KEYEVENTF_UNICODE | up, kReplayedInput);
+    const DWORD extended = key.Extended ? KEYEVENTF_EXTENDEDKEY : 0;
+    return tk::KeyInput(static_cast<WORD>(key.Vk), static_cast<WORD>(key.ScanCode), up | extended, kReplayedInput);
+}
+
+// Takes up a hold the main program asked for since the last look.
+void TakeUpHolds(std::uint64_t now) {
+    const unsigned asked = g_holdsAsked.load();
+    if (asked == g_holdsSeen) return;
+    g_holdsSeen = asked;
+    g_hold.Hold(now);
+}
+
+// Injects what the hold lets go now, and sets the timer for its next bound.
+// Never inside a hook call: Wine's SendInput waits for the low-level hooks,
+// and on their own thread it calls them there and then, so a key injected
+// from the call for the one before it would overtake that one.
+void ReplayHeldKeys(std::uint64_t now) {
+    static marksmith::HeldKey keys[marksmith::KeyHold::kCapacity];
+    static INPUT inputs[marksmith::KeyHold::kCapacity];
+    const int count = g_hold.Replay(keys, now);
+    for (int i = 0; i < count; ++i) inputs[i] = ReplayInput(keys[i]);
+    // One Windows refuses (the secure desktop) never comes back: the hold's
+    // bound for it lets the rest go.
+    if (count > 0) SendInput(static_cast<UINT>(count), inputs, sizeof(INPUT));
+    const std::uint64_t due = g_hold.Deadline();
+    if (due != g_holdTimerDue) {
+        if (g_holdTimer) KillTimer(nullptr, g_holdTimer);
+        g_holdTimerDue = due;
+        g_holdTimer = due ? SetTimer(nullptr, 0, static_cast<UINT>(due > now ? due - now : 0), nullptr) : 0;
+    }
+    if (g_ending && g_hold.Count() == 0) PostQuitMessage(0);
+}
+
+// A full buffer goes at once, from the call for the key that filled it: on
+// Windows behind that key, before any key the system has not given the hook
+// yet; under Wine the hook sees them there and then, in order.
+void SpillFullHold() {
+    // On the stack: under Wine this call may come again inside its SendInput.
+    marksmith::HeldKey keys[marksmith::KeyHold::kCapacity];
+    INPUT inputs[marksmith::KeyHold::kCapacity];
+    const int count = g_hold.Spill(keys);
+    for (int i = 0; i < count; ++i) inputs[i] = ReplayInput(keys[i]);
+    if (count > 0) SendInput(static_cast<UINT>(count), inputs, sizeof(INPUT));
+}
+
+// From a hook call: the rest of the hold's work comes once the call has returned.
+void ReplayAfterThisCall() {
+    if (g_replayPosted || (g_hold.Count() == 0 && g_hold.Deadline() == g_holdTimerDue && !g_ending)) return;
+    g_replayPosted = PostThreadMessageW(GetCurrentThreadId(), kReplay, 0, 0) != FALSE;
+}
+
+// The hook is gone: what is still held goes to whatever is in front, none of it lost.
+void LetGoOfHeldKeys() {
+    static marksmith::HeldKey keys[marksmith::KeyHold::kCapacity];
+    static INPUT inputs[marksmith::KeyHold::kCapacity];
+    const int count = g_hold.TakeAll(keys);
+    for (int i = 0; i < count; ++i) inputs[i] = ReplayInput(keys[i]);
+    if (count > 0) SendInput(static_cast<UINT>(count), inputs, sizeof(INPUT));
+    if (g_holdTimer) KillTimer(nullptr, g_holdTimer);
+    g_holdTimer = 0;
+    g_holdTimerDue = 0;
+}
+
 LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) noexcept {
     if (code == HC_ACTION) {
         const auto& key = *reinterpret_cast<const KBDLLHOOKSTRUCT*>(lParam);
-        g_lastEventTime.store(marksmith::ExpandTickTime(key.time, GetTickCount64()), std::memory_order_relaxed);
+        const std::uint64_t now = GetTickCount64();
+        g_lastEventTime.store(marksmith::ExpandTickTime(key.time, now), std::memory_order_relaxed);
+        const bool ours = key.dwExtraInfo == kOurInput;
+        if (!ours) {
+            // Behind the palette's key every key but our own input waits for
+            // the palette, and keys that come while held ones are replayed
+            // wait behind them; none of them reaches the decisions yet.
+            TakeUpHolds(now);
+            if (g_hold.Takes(HeldKeyOf(key), key.dwExtraInfo == kReplayedInput, now)) {
+                SpillFullHold();
+                ReplayAfterThisCall();  // the bound's timer
+                return 1;
+            }
+        }
         const KeyEvent event{key.vkCode, key.scanCode, (key.flags & LLKHF_EXTENDED) != 0,
-                             (key.flags & LLKHF_UP) != 0, key.dwExtraInfo == kOurInput};
+                             (key.flags & LLKHF_UP) != 0, ours};
         struct Environment {
             HWND Receptor = nullptr;
             const Foreground* Front = nullptr;
@@ -347,12 +468,15 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
             const LPARAM left = decision.LeftToLayout ? marksmith::kReportLeftToLayoutBit : 0;
             const LPARAM report = KeyDownLParam(key) | shift | left;
             if (key.vkCode == marksmith::kVkF2) {
-                // The palette opens on this report and takes the foreground.
-                // The keys typed right behind it must go to the palette, not
-                // to the program in use: they wait in the hook's queue until
-                // the main program has answered (SMTO_BLOCK: no hook call of
-                // theirs may run inside this one), within a bound well below
-                // Windows' limit for a hook call.
+                // The palette opens on this report. The keys typed right
+                // behind it must go to the palette, not to the program in
+                // use: the main program calls HoldKeys before it answers, and
+                // the hook holds them from the next call on. So the report is
+                // sent, not posted, and the keys wait in the hook's queue
+                // until it is answered (SMTO_BLOCK: no hook call of theirs may
+                // run inside this one): at once, since the palette opens
+                // afterwards; the bound, well below Windows' limit for a hook
+                // call, is for a main program that is busy or hung.
                 SendMessageTimeoutW(environment.Receptor, kWmHookKey, key.vkCode, report,
                                     SMTO_BLOCK | SMTO_ABORTIFHUNG, kPaletteReportWait, nullptr);
             } else {
@@ -366,6 +490,13 @@ LRESULT CALLBACK LowLevelKeyboardProc(int code, WPARAM wParam, LPARAM lParam) no
                                          KEYEVENTF_KEYUP | extended, kOurInput);
             SendInput(1, &release, sizeof release);
         }
+        if (!ours) {
+            // The next held key goes in behind this one and what its decision
+            // injected (an Alt release behind the mask key must not come after
+            // the letters), unless this report asked for holding again.
+            TakeUpHolds(now);
+            ReplayAfterThisCall();
+        }
         if (decision.Swallow) return 1;
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
@@ -375,9 +506,37 @@ DWORD WINAPI HookThread(void* ready) {
     MSG message;
     PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);  // the queue must exist before we signal
     SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_HIGHEST);
+    g_holdsSeen = g_holdsAsked.load();  // a hold asked of a thread that has gone is no hold
+    g_replayPosted = false;
     tk::UniqueHook hook(SetWindowsHookExW(WH_KEYBOARD_LL, LowLevelKeyboardProc, g_module, 0));
     SetEvent(static_cast<HANDLE>(ready));
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (message.message == kHoldKeys || message.message == kReleaseKeys || message.message == kEnd ||
+            message.message == kReplay ||
+            (message.message == WM_TIMER && !message.hwnd && message.wParam == g_holdTimer && g_holdTimer)) {
+            const std::uint64_t now = GetTickCount64();
+            if (message.message == kReplay) g_replayPosted = false;
+            // The first key behind the palette's may have taken up the hold already.
+            TakeUpHolds(now);
+            // A release meant for an earlier hold ends none asked for since.
+            if (message.message == kReleaseKeys && static_cast<unsigned>(message.wParam) == g_holdsSeen)
+                g_hold.Release();
+            if (message.message == kEnd) {
+                // The held keys still go through the hook, whose decisions
+                // keep a control key's release from opening a menu; then the
+                // thread ends (ReplayHeldKeys posts the quit).
+                g_ending = true;
+                g_hold.Release();
+            }
+            if (message.message == WM_TIMER) {
+                KillTimer(nullptr, g_holdTimer);
+                g_holdTimer = 0;
+                g_holdTimerDue = 0;
+                g_hold.Expire(now);
+            }
+            ReplayHeldKeys(now);
+            continue;
+        }
         if (message.message == kRenewHook) {
             // Windows drops a hook that missed its time limit (after sleep,
             // for instance) without a word; a new one takes its place. The
@@ -394,6 +553,9 @@ DWORD WINAPI HookThread(void* ready) {
         DispatchMessageW(&message);
     }
     hook.Reset();
+    // As a rule nothing is left by now: the end waited for the held keys.
+    LetGoOfHeldKeys();
+    g_ending = false;
     g_view.Reset();
     g_section.Reset();
     // The thread holds its own reference to the library, so an unload
@@ -438,13 +600,45 @@ void WINAPI HookOff() {
 void WINAPI TurnOff() {
     g_on = false;
     if (!g_thread) return;
-    PostThreadMessageW(g_threadId, WM_QUIT, 0, 0);
+    PostThreadMessageW(g_threadId, kEnd, 0, 0);
     WaitForSingleObject(g_thread.Get(), 5000);
     g_thread.Reset();
     g_threadId = 0;
 }
 
 void WINAPI GetMainKey() { ReadSettings(); }
+
+// From the next key event on, every one but our own input is held: kept
+// from everyone, in order, until ReleaseKeys, and 1.5 s at most (a call
+// while holding starts that bound anew and keeps what is held); 128 events
+// fill the buffer, which then goes at once. The main program calls it while
+// it handles the report of control key + F2, before it answers, when it
+// opens the palette: the hook thread waits for that answer, so the key right
+// behind F2 is held already. F2's own release and the control key's are held
+// too and replayed in their place, so none stays down. Called by the main
+// program from one thread; nothing happens while the hook thread does not run.
+void WINAPI HoldKeys() {
+    if (!g_thread) return;
+    ++g_holdsAsked;
+    PostThreadMessageW(g_threadId, kHoldKeys, 0, 0);  // the bound's timer
+}
+
+// Holding ends (the palette's box has the keyboard, or the palette did not
+// open): the held keys are injected again one by one, in order, as the
+// user's own, each going through the hook's decisions, to whatever is in
+// front; keys typed meanwhile come behind them. Returns at once; with
+// nothing held nothing happens. It ends the holds asked for before it only:
+// a HoldKeys that follows before the hook thread has read it goes on
+// holding. TurnOff lets go of held keys too.
+void WINAPI ReleaseKeys() {
+    if (g_thread) PostThreadMessageW(g_threadId, kReleaseKeys, g_holdsAsked.load(), 0);
+}
+
+// The process of the search palette when it runs in a process of its own
+// (0: none, the palette is this process's): a window of the palette's class
+// of that process in front counts as the palette, as one of ours does. Called
+// from any thread.
+void WINAPI SetPaletteProcess(DWORD processId) { g_paletteProcess.store(processId); }
 
 // Installs the hook anew on its thread, if it runs, and returns once it is in place.
 void WINAPI RenewHook() {

@@ -657,6 +657,8 @@ bool TfrmMain::PaletteNewsArrived(HWND from, const COPYDATASTRUCT& news) {
             if (paletteWindow_ && from != paletteWindow_) return true;
             paletteProcess_ = 0;
             paletteWindow_ = nullptr;
+            // Its process id may be given to another program.
+            if (SetPaletteProcess) SetPaletteProcess(0);
             return true;
     }
     return false;

@@ -36,6 +36,13 @@ __declspec(dllexport) void WINAPI HookOff() { Record("HookOff"); }
 __declspec(dllexport) void WINAPI TurnOff() { Record(SettingsFileExists() ? "TurnOff, settings saved" : "TurnOff"); }
 __declspec(dllexport) void WINAPI GetMainKey() { Record("GetMainKey"); }
 __declspec(dllexport) void WINAPI RenewHook() { Record("RenewHook"); }
+__declspec(dllexport) void WINAPI HoldKeys() { Record("HoldKeys"); }
+__declspec(dllexport) void WINAPI ReleaseKeys() { Record("ReleaseKeys"); }
+__declspec(dllexport) void WINAPI SetPaletteProcess(DWORD processId) {
+    char line[32];
+    wsprintfA(line, "SetPaletteProcess %lu", processId);
+    Record(line);
+}
 
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, void*) {
     if (reason == DLL_PROCESS_DETACH) Record("unloaded");
