@@ -70,6 +70,21 @@ def test_a_name_an_entity_and_a_code_point_type_their_characters(session):
         marksmith.wait()
 
 
+def test_typing_at_once_after_the_keys_goes_to_the_palette(session):
+    marksmith, notepad = start(session, "a")
+    try:
+        # No pause between the keys, the query and Enter: the hook holds what
+        # follows the keys until the palette has the keyboard and then types
+        # it there, so nothing reaches notepad but the character chosen.
+        e2e.xdotool("keydown", e2e.RIGHT_ALT, "key", "F2", "keyup", e2e.RIGHT_ALT, "type", "--delay", "0", "mdash")
+        session.type_keys("Return")
+        e2e.wait_for_text("notepad's text after typing at once", lambda: notepad_text(session), "a\u2014")
+        back_in_notepad(session, "b", "a\u2014b")
+    finally:
+        session.close_all()
+        marksmith.wait()
+
+
 def test_shift_enter_gathers_and_esc_types_nothing(session):
     marksmith, notepad = start(session, "a")
     try:
@@ -152,5 +167,6 @@ def test_the_characters_picked_last_come_first_after_a_restart(session):
 if __name__ == "__main__":
     e2e.main(test_a_name_an_entity_and_a_code_point_type_their_characters,
              test_opened_from_the_tray_menu_also_with_the_hint_open,
+             test_typing_at_once_after_the_keys_goes_to_the_palette,
              test_shift_enter_gathers_and_esc_types_nothing,
              test_the_characters_picked_last_come_first_after_a_restart)
