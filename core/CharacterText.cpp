@@ -1,6 +1,7 @@
 #include "CharacterText.h"
 
 #include "Texts.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,31 +9,6 @@
 #include <utility>
 
 namespace marksmith {
-
-namespace {
-
-void AppendUtf8(std::wstring& text, std::string_view utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length > 0 && i + length <= utf8.size();
-        for (int k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            ch = ch << 6 | (next & 0x3F);
-        }
-        if (!whole || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-            AppendCharacter(text, 0xFFFD);
-            ++i;
-            continue;
-        }
-        AppendCharacter(text, ch);
-        i += length;
-    }
-}
-
-}  // namespace
 
 void AppendCharacter(std::wstring& text, char32_t ch) {
     if constexpr (sizeof(wchar_t) == 2) {
@@ -55,7 +31,11 @@ std::wstring CodePointText(char32_t ch) {
 
 std::wstring WidenUtf8(std::string_view utf8) {
     std::wstring text;
-    AppendUtf8(text, utf8);
+    while (!utf8.empty()) {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(utf8);
+        AppendCharacter(text, sequence.Length ? sequence.Character : 0xFFFD);
+        utf8.remove_prefix(sequence.Length ? sequence.Length : 1);
+    }
     return text;
 }
 
