@@ -3,6 +3,8 @@
 #include "Form.h"
 #include "Strings.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
@@ -70,6 +72,51 @@ void __throw_out_of_range_fmt(const char* format, ...) {
 }
 
 }  // namespace std
+
+// A function's static is initialised under the runtime's guard functions,
+// whose version for POSIX threads brought that library's condition variables
+// along. These keep the same promise with Windows' own slim lock: the first
+// thread to reach the static initialises it, another waits until that has
+// finished (or thrown, when it tries itself), and a static done is never
+// waited for. The guard's first byte says done, as the compiler's inline test
+// reads it; the second says that a thread is initialising it.
+namespace {
+SRWLOCK g_guardLock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_guardDone = CONDITION_VARIABLE_INIT;
+
+unsigned char* GuardBytes(__cxxabiv1::__guard* guard) { return reinterpret_cast<unsigned char*>(guard); }
+}  // namespace
+
+namespace __cxxabiv1 {
+
+extern "C" int __cxa_guard_acquire(__guard* guard) {
+    unsigned char* bytes = GuardBytes(guard);
+    if (__atomic_load_n(&bytes[0], __ATOMIC_ACQUIRE)) return 0;
+    AcquireSRWLockExclusive(&g_guardLock);
+    while (!bytes[0] && bytes[1]) SleepConditionVariableSRW(&g_guardDone, &g_guardLock, INFINITE, 0);
+    const bool initialise = !bytes[0];
+    if (initialise) bytes[1] = 1;
+    ReleaseSRWLockExclusive(&g_guardLock);
+    return initialise;
+}
+
+extern "C" void __cxa_guard_release(__guard* guard) noexcept {
+    unsigned char* bytes = GuardBytes(guard);
+    AcquireSRWLockExclusive(&g_guardLock);
+    bytes[1] = 0;
+    __atomic_store_n(&bytes[0], 1, __ATOMIC_RELEASE);
+    ReleaseSRWLockExclusive(&g_guardLock);
+    WakeAllConditionVariable(&g_guardDone);
+}
+
+extern "C" void __cxa_guard_abort(__guard* guard) noexcept {
+    AcquireSRWLockExclusive(&g_guardLock);
+    GuardBytes(guard)[1] = 0;
+    ReleaseSRWLockExclusive(&g_guardLock);
+    WakeAllConditionVariable(&g_guardDone);
+}
+
+}  // namespace __cxxabiv1
 
 namespace tk {
 
