@@ -45,7 +45,7 @@ bool IsSpaceCharacter(char32_t ch) {
 }
 
 bool ShowsNothing(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> ranges[] = {
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
         {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
         {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
         {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
@@ -70,7 +70,7 @@ std::wstring PrintedKeyName(char key, Language language) {
 }
 
 bool DrawsAsMark(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> blocks[] = {
+    static constexpr std::pair<char32_t, char32_t> blocks[] = {
         {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
     for (auto [first, last] : blocks)
         if (ch >= first && ch <= last) return true;
