@@ -1,6 +1,7 @@
 #include "CharacterText.h"
 
 #include "Texts.h"
+#include "Utf8.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,31 +9,6 @@
 #include <utility>
 
 namespace marksmith {
-
-namespace {
-
-void AppendUtf8(std::wstring& text, std::string_view utf8) {
-    for (size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t ch = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
-        bool whole = length > 0 && i + length <= utf8.size();
-        for (int k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + k]);
-            whole = (next & 0xC0) == 0x80;
-            ch = ch << 6 | (next & 0x3F);
-        }
-        if (!whole || ch > 0x10FFFF || (ch >= 0xD800 && ch <= 0xDFFF)) {
-            AppendCharacter(text, 0xFFFD);
-            ++i;
-            continue;
-        }
-        AppendCharacter(text, ch);
-        i += length;
-    }
-}
-
-}  // namespace
 
 void AppendCharacter(std::wstring& text, char32_t ch) {
     if constexpr (sizeof(wchar_t) == 2) {
@@ -55,7 +31,11 @@ std::wstring CodePointText(char32_t ch) {
 
 std::wstring WidenUtf8(std::string_view utf8) {
     std::wstring text;
-    AppendUtf8(text, utf8);
+    while (!utf8.empty()) {
+        const Utf8Sequence sequence = DecodeUtf8Sequence(utf8);
+        AppendCharacter(text, sequence.Length ? sequence.Character : 0xFFFD);
+        utf8.remove_prefix(sequence.Length ? sequence.Length : 1);
+    }
     return text;
 }
 
@@ -65,7 +45,7 @@ bool IsSpaceCharacter(char32_t ch) {
 }
 
 bool ShowsNothing(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> ranges[] = {
+    static constexpr std::pair<char32_t, char32_t> ranges[] = {
         {0x0000, 0x001F}, {0x007F, 0x009F}, {0x00AD, 0x00AD},   {0x034F, 0x034F},   {0x061C, 0x061C},
         {0x115F, 0x1160}, {0x17B4, 0x17B5}, {0x180B, 0x180F},   {0x200B, 0x200F},   {0x2028, 0x202E},
         {0x2060, 0x206F}, {0x3164, 0x3164}, {0xFE00, 0xFE0F},   {0xFEFF, 0xFEFF},   {0xFFA0, 0xFFA0},
@@ -90,7 +70,7 @@ std::wstring PrintedKeyName(char key, Language language) {
 }
 
 bool DrawsAsMark(char32_t ch) {
-    constexpr std::pair<char32_t, char32_t> blocks[] = {
+    static constexpr std::pair<char32_t, char32_t> blocks[] = {
         {0x0300, 0x036F}, {0x1AB0, 0x1AFF}, {0x1DC0, 0x1DFF}, {0x20D0, 0x20FF}, {0xFE20, 0xFE2F}};
     for (auto [first, last] : blocks)
         if (ch >= first && ch <= last) return true;

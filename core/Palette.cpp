@@ -113,8 +113,13 @@ GlyphLook LookOf(char32_t ch) {
 }
 
 std::string BoxLabel(char32_t ch) {
-    // The abbreviations of Unicode's own aliases, where typesetters use them.
-    constexpr std::pair<char32_t, std::string_view> labels[] = {
+    // The abbreviations of Unicode's own aliases, where typesetters use them;
+    // held in place, not pointed to, so the table is plain bytes.
+    struct Label {
+        char32_t Character;
+        char Text[8];
+    };
+    static constexpr Label labels[] = {
         {0x0020, "SP"},    {0x00A0, "NBSP"}, {0x00AD, "SHY"},   {0x034F, "CGJ"},  {0x061C, "ALM"},
         {0x2002, "ENSP"},  {0x2003, "EMSP"}, {0x2004, "3/MSP"}, {0x2005, "4/MSP"}, {0x2006, "6/MSP"},
         {0x2007, "FSP"},   {0x2008, "PSP"},  {0x2009, "THSP"},  {0x200A, "HSP"},  {0x200B, "ZWSP"},
@@ -123,8 +128,8 @@ std::string BoxLabel(char32_t ch) {
         {0x202E, "RLO"},   {0x202F, "NNBSP"}, {0x205F, "MMSP"}, {0x2060, "WJ"},   {0x2066, "LRI"},
         {0x2067, "RLI"},   {0x2068, "FSI"},  {0x2069, "PDI"},   {0x3000, "IDSP"}, {0xFEFF, "ZWNBSP"},
     };
-    for (const auto& [labelled, label] : labels)
-        if (labelled == ch) return std::string(label);
+    for (const Label& label : labels)
+        if (label.Character == ch) return label.Text;
     const std::wstring code = CodePointText(ch);
     return std::string(code.begin() + 2, code.end());
 }

@@ -259,7 +259,7 @@ std::wstring MatchCountText(Language language, std::size_t total, std::size_t sh
 
 std::wstring KeyInWords(char key, Language language) {
     const Table& text = TextsFor(language);
-    const std::pair<char, const wchar_t* Table::*> words[] = {
+    static constexpr std::pair<char, const wchar_t* Table::*> words[] = {
         {'`', &Table::KeyGrave},        {'-', &Table::KeyMinus},      {'=', &Table::KeyEquals},
         {'[', &Table::KeyLeftBracket},  {']', &Table::KeyRightBracket}, {'\\', &Table::KeyBackslash},
         {';', &Table::KeySemicolon},    {'\'', &Table::KeyApostrophe}, {',', &Table::KeyComma},

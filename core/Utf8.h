@@ -1,5 +1,5 @@
-// UTF-8 read one sequence at a time, the one decoder the names file's checks
-// and the palette's search share.
+// UTF-8 read one sequence at a time, the one decoder the names file's checks,
+// the palette's search and the names written for the interface share.
 #pragma once
 
 #include <cstddef>

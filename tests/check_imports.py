@@ -47,6 +47,7 @@ WINDOWS_7 = {
         CancelIo CancelIoEx CancelSynchronousIo CompareStringOrdinal GetDriveTypeW CreateWaitableTimerW FindCloseChangeNotification
         FindFirstChangeNotificationW GetOverlappedResult ReadDirectoryChangesW SetWaitableTimer
         GlobalAlloc GlobalFree GlobalLock GlobalUnlock
+        SleepConditionVariableSRW WakeAllConditionVariable FlsAlloc FlsFree FlsGetValue FlsSetValue
     """,
     "msvcrt.dll": """
         __iob_func __set_app_type __setusermatherr __wgetmainargs __winitenv _amsg_exit _beginthreadex _cexit

@@ -3,9 +3,13 @@
 #include "Form.h"
 #include "Strings.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -70,6 +74,132 @@ void __throw_out_of_range_fmt(const char* format, ...) {
 }
 
 }  // namespace std
+
+// A function's static is initialised under the runtime's guard functions,
+// whose version for POSIX threads brought that library's condition variables
+// along. These keep the same promise with Windows' own slim lock: the first
+// thread to reach the static initialises it, another waits until that has
+// finished (or thrown, when it tries itself), and a static done is never
+// waited for. The guard's first byte says done, as the compiler's inline test
+// reads it; the second says that a thread is initialising it.
+namespace {
+SRWLOCK g_guardLock = SRWLOCK_INIT;
+CONDITION_VARIABLE g_guardDone = CONDITION_VARIABLE_INIT;
+
+unsigned char* GuardBytes(__cxxabiv1::__guard* guard) { return reinterpret_cast<unsigned char*>(guard); }
+}  // namespace
+
+namespace __cxxabiv1 {
+
+extern "C" int __cxa_guard_acquire(__guard* guard) {
+    unsigned char* bytes = GuardBytes(guard);
+    if (__atomic_load_n(&bytes[0], __ATOMIC_ACQUIRE)) return 0;
+    AcquireSRWLockExclusive(&g_guardLock);
+    while (!bytes[0] && bytes[1]) SleepConditionVariableSRW(&g_guardDone, &g_guardLock, INFINITE, 0);
+    const bool initialise = !bytes[0];
+    if (initialise) bytes[1] = 1;
+    ReleaseSRWLockExclusive(&g_guardLock);
+    return initialise;
+}
+
+extern "C" void __cxa_guard_release(__guard* guard) noexcept {
+    unsigned char* bytes = GuardBytes(guard);
+    AcquireSRWLockExclusive(&g_guardLock);
+    bytes[1] = 0;
+    __atomic_store_n(&bytes[0], 1, __ATOMIC_RELEASE);
+    ReleaseSRWLockExclusive(&g_guardLock);
+    WakeAllConditionVariable(&g_guardDone);
+}
+
+extern "C" void __cxa_guard_abort(__guard* guard) noexcept {
+    AcquireSRWLockExclusive(&g_guardLock);
+    GuardBytes(guard)[1] = 0;
+    ReleaseSRWLockExclusive(&g_guardLock);
+    WakeAllConditionVariable(&g_guardDone);
+}
+
+}  // namespace __cxxabiv1
+
+// MinGW's compiler emulates a thread_local variable (ours, and the runtime's
+// record of the exceptions each thread is handling): the variable lies
+// wherever __emutls_get_address says for the calling thread. The runtime's
+// version keeps them through the POSIX threads library, which was 25 KB of
+// each program; this one keeps each thread's variables in one fiber-local
+// slot, whose callback frees them when the thread ends. Like the runtime's,
+// it ends the program when memory runs out, which no caller could handle.
+namespace {
+
+// The compiler's record of one thread_local variable, laid out as libgcc's.
+struct EmulatedTls {
+    std::size_t Size;
+    std::size_t Align;
+    std::size_t Index;  // numbered from 1 at its first use in any thread; 0 before
+    const void* Initial;  // its first bytes, or null for zeros
+};
+
+DWORD g_variablesSlot = FLS_OUT_OF_INDEXES;
+std::size_t g_variablesNumbered = 0;
+
+// A thread's variables: [0] how many blocks follow, then each variable's
+// block (null until the thread first uses it), the variable aligned inside.
+void WINAPI FreeThreadVariables(void* data) {
+    auto** variables = static_cast<void**>(data);
+    if (!variables) return;
+    const auto count = reinterpret_cast<std::size_t>(variables[0]);
+    for (std::size_t i = 1; i <= count; ++i) std::free(variables[i]);
+    std::free(variables);
+}
+
+DWORD VariablesSlot() {
+    DWORD slot = __atomic_load_n(&g_variablesSlot, __ATOMIC_ACQUIRE);
+    if (slot != FLS_OUT_OF_INDEXES) return slot;
+    const DWORD made = FlsAlloc(FreeThreadVariables);
+    if (made == FLS_OUT_OF_INDEXES) std::abort();
+    if (__atomic_compare_exchange_n(&g_variablesSlot, &slot, made, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE))
+        return made;
+    FlsFree(made);  // another thread's slot came first
+    return slot;
+}
+
+void* Aligned(void* block, std::size_t align) {
+    const auto at = reinterpret_cast<std::uintptr_t>(block);
+    return reinterpret_cast<void*>((at + align - 1) & ~(align - 1));
+}
+
+}  // namespace
+
+extern "C" void* __emutls_get_address(EmulatedTls* variable) {
+    std::size_t index = __atomic_load_n(&variable->Index, __ATOMIC_ACQUIRE);
+    if (!index) {
+        const std::size_t numbered = __atomic_add_fetch(&g_variablesNumbered, 1, __ATOMIC_RELAXED);
+        if (__atomic_compare_exchange_n(&variable->Index, &index, numbered, false, __ATOMIC_ACQ_REL,
+                                        __ATOMIC_ACQUIRE))
+            index = numbered;  // else index holds the number another thread gave it first
+    }
+    const DWORD slot = VariablesSlot();
+    auto** variables = static_cast<void**>(FlsGetValue(slot));
+    const std::size_t count = variables ? reinterpret_cast<std::size_t>(variables[0]) : 0;
+    if (index > count) {
+        const std::size_t grown = index + 4;
+        variables = static_cast<void**>(std::realloc(variables, (grown + 1) * sizeof(void*)));
+        if (!variables) std::abort();
+        for (std::size_t i = count + 1; i <= grown; ++i) variables[i] = nullptr;
+        variables[0] = reinterpret_cast<void*>(grown);
+        if (!FlsSetValue(slot, variables)) std::abort();
+    }
+    const std::size_t align = variable->Align ? variable->Align : 1;
+    if (!variables[index]) {
+        void* block = std::malloc(variable->Size + align - 1);
+        if (!block) std::abort();
+        void* at = Aligned(block, align);
+        if (variable->Initial)
+            std::memcpy(at, variable->Initial, variable->Size);
+        else
+            std::memset(at, 0, variable->Size);
+        variables[index] = block;
+    }
+    return Aligned(variables[index], align);
+}
 
 namespace tk {
 

@@ -1,9 +1,10 @@
 // UTF-8 read one sequence at a time: every length, and what the standard
-// forbids, each refused.
+// forbids, each refused; names read for the interface through it.
 #include <gtest/gtest.h>
 
 #include <string_view>
 
+#include "core/CharacterText.h"
 #include "core/Utf8.h"
 
 namespace marksmith {
@@ -54,6 +55,32 @@ TEST(Utf8, ReadsOneSoundSequenceAndRefusesWhatTheStandardForbids) {
             EXPECT_EQ(sequence.Character, each.Character);
         }
     }
+}
+
+// A name for the interface: each sequence the decoder refuses is one
+// replacement character a byte, and the text reads on after it.
+TEST(WidenUtf8, WritesSoundSequencesAsUtf16AndEachRefusedByteAsAReplacementCharacter) {
+    const struct {
+        std::string_view Utf8;
+        std::wstring_view Expected;
+    } cases[] = {
+        {"", L""},
+        {"EM DASH", L"EM DASH"},
+        {"\xD0\x94\xD0\xBB\xD0\xB8\xD0\xBD\xD0\xBD\xD0\xBE\xD0\xB5 \xE2\x80\x94",
+         L"\u0414\u043B\u0438\u043D\u043D\u043E\u0435 \u2014"},
+        {"\xF0\x9F\x98\x80!", L"\U0001F600!"},  // a pair in UTF-16
+        {"\xF4\x8F\xBF\xBF", L"\U0010FFFF"},
+        {"A\xFF"
+         "B",
+         L"A\uFFFDB"},
+        {"\xC0\x80\xE0\x80\xAF", L"\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},  // overlong forms
+        {"\xED\xA0\x80", L"\uFFFD\uFFFD\uFFFD"},                      // a surrogate
+        {"\xF4\x90\x80\x80", L"\uFFFD\uFFFD\uFFFD\uFFFD"},            // past U+10FFFF
+        {"\xE2\x80", L"\uFFFD\uFFFD"},                                // cut short
+        {"\xE2\x28\xA1", L"\uFFFD(\uFFFD"},
+    };
+    for (const auto& each : cases)
+        EXPECT_EQ(WidenUtf8(each.Utf8), each.Expected) << testing::PrintToString(std::string(each.Utf8));
 }
 
 }  // namespace
