@@ -108,18 +108,23 @@ TfrmMain::TfrmMain() {
 
 TfrmMain::~TfrmMain() {
     RunExitSequence();
+    if (!sessionRegistered_) return;
+    const tk::UniqueModule library = tk::LoadSystemLibrary(L"wtsapi32.dll");
     using Unregister = BOOL(WINAPI*)(HWND);
-    if (auto unregister = tk::ProcAddress<Unregister>(sessionLibrary_.Get(), "WTSUnRegisterSessionNotification"))
+    if (auto unregister = tk::ProcAddress<Unregister>(library.Get(), "WTSUnRegisterSessionNotification"))
         unregister(Handle());
 }
 
 void TfrmMain::RegisterSessionNotifications() {
     // For WM_WTSSESSION_CHANGE: an unlock may have cost the hook. wtsapi32 is
     // no KnownDLL: linked, it would be looked for beside the program first.
-    sessionLibrary_ = tk::LoadSystemLibrary(L"wtsapi32.dll");
+    // The system keeps the registration, not the library: it is let go at
+    // once and loaded again for the unregistration, so it takes no memory
+    // all the while the program runs.
+    const tk::UniqueModule library = tk::LoadSystemLibrary(L"wtsapi32.dll");
     using Register = BOOL(WINAPI*)(HWND, DWORD);
-    auto registerFunction = tk::ProcAddress<Register>(sessionLibrary_.Get(), "WTSRegisterSessionNotification");
-    if (!registerFunction || !registerFunction(Handle(), NOTIFY_FOR_THIS_SESSION)) sessionLibrary_.Reset();
+    auto registerFunction = tk::ProcAddress<Register>(library.Get(), "WTSRegisterSessionNotification");
+    sessionRegistered_ = registerFunction && registerFunction(Handle(), NOTIFY_FOR_THIS_SESSION);
 }
 
 void TfrmMain::RunExitSequence() {

@@ -250,8 +250,8 @@ private:
     std::vector<std::pair<HKL, LayoutAltGr>> layoutAltGrs_;
     LayoutTable leftToLayout_;
     bool exitSequenceRun_ = false;
-    // wtsapi32, held while the session's notifications come to us.
-    tk::UniqueModule sessionLibrary_;
+    // Whether the session's notifications come to us (wtsapi32's registration).
+    bool sessionRegistered_ = false;
     std::optional<ForegroundWatch> foregroundWatch_;
     // The window in front when last asked, its process, and whether its
     // rights are higher than ours.
