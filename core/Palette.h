@@ -60,6 +60,8 @@ ScreenRect CaretOnScreen(const ScreenRect& caretInClient, ScreenPoint clientOrig
 inline constexpr std::string_view kNotProgramsInUse[] = {
     "Shell_TrayWnd", "Shell_SecondaryTrayWnd", "NotifyIconOverflowWindow", "TopLevelWindowForOverflowXamlIsland",
     "TfrmCrib",      "MarksmithKeyTip",
+    // The palette itself, a window of another process of ours.
+    "MarksmithPalette",
     // Wine's notification area outside a virtual desktop.
     "__winex11_standalone_tray",
 };

@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace marksmith {
 
@@ -146,6 +147,7 @@ TfrmPalette::TfrmPalette(const ProgramInUse& program, HWND main)
       txtStatus(Handle(), 0, 0, 0, 0),
       program_(program),
       main_(main) {
+    if (main_) GetWindowThreadProcessId(main_, &mainProcess_);
     // The layout the keys type and the hint shows: the main program's copy.
     if (!ReadPublishedLayout(layout_, leftToLayout_)) layout_ = BuiltInLayout();
     const texts::Table& words = texts::TextsFor(InterfaceLanguage);
@@ -268,8 +270,6 @@ bool TfrmPalette::TakeForeground() {
 }
 
 void TfrmPalette::ActivatedByUser() {
-    if (!hasKeyboard_) Tell(PaletteNews::HasKeyboard);
-    hasKeyboard_ = true;
     if (clickToSearch_) {
         clickToSearch_ = false;
         SendMessageW(editSearch.Handle(), EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L""));
@@ -277,6 +277,8 @@ void TfrmPalette::ActivatedByUser() {
     }
     const HWND focus = GetFocus();
     if (focus != editSearch.Handle() && focus != lstResults.Handle()) SetFocus(editSearch.Handle());
+    // The keys held behind the palette's keys come once the box has the keyboard.
+    if (!std::exchange(hasKeyboard_, true)) Tell(PaletteNews::HasKeyboard);
 }
 
 void TfrmPalette::ShowNotice() {
@@ -451,6 +453,10 @@ void TfrmPalette::HandBack() {
 }
 
 void TfrmPalette::Finish() {
+    // Once: a close asked for while the news of what it typed was on its way
+    // finished it already.
+    if (finished_) return;
+    finished_ = true;
     state_ = State::Closed;
     KillTimer(Handle(), kFocusTimer);
     ShowWindow(Handle(), SW_HIDE);
@@ -625,11 +631,13 @@ LRESULT TfrmPalette::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             // Another program took the foreground: the user went there, and
-            // the foreground stays where the user put it. A window of ours
-            // (the tray menu) is no reason to close.
+            // the foreground stays where the user put it. A window of ours or
+            // of the main program (the tray menu's) is no reason to close.
             if (state_ == State::Open) {
                 const HWND to = reinterpret_cast<HWND>(lParam);
-                if (!to || GetWindowThreadProcessId(to, nullptr) != GetCurrentThreadId()) Finish();
+                DWORD process = 0;
+                const DWORD thread = to ? GetWindowThreadProcessId(to, &process) : 0;
+                if (!to || (thread != GetCurrentThreadId() && (!mainProcess_ || process != mainProcess_))) Finish();
             }
             return 0;
         case WM_TIMER:

@@ -168,6 +168,8 @@ private:
 
     ProgramInUse program_;
     HWND main_;
+    DWORD mainProcess_ = 0;
+    bool finished_ = false;
     LayoutTable layout_, leftToLayout_;
     State state_ = State::Open;
     bool hasKeyboard_ = false;

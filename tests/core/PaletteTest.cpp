@@ -108,6 +108,7 @@ TEST(ProgramInUse, NeverTheTaskbarTheNotificationAreaOrTheHint) {
     for (const std::string_view name : kNotProgramsInUse) EXPECT_FALSE(IsProgramInUseClass(name)) << name;
     EXPECT_FALSE(IsProgramInUseClass("shell_traywnd")) << "classes match without regard to case";
     EXPECT_FALSE(IsProgramInUseClass("TFRMCRIB"));
+    EXPECT_FALSE(IsProgramInUseClass("MarksmithPalette")) << "the palette, in a process of its own";
     for (const std::string_view name : {"Notepad", "Chrome_WidgetWin_1", "Shell_TrayWn", "", "TfrmCribs"})
         EXPECT_TRUE(IsProgramInUseClass(name)) << name;
 }

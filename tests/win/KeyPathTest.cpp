@@ -670,6 +670,17 @@ TEST_F(HookLibraryTest, BothProgramsReadTheSameControlKeyAndKeepWhatFitsOfALongE
     recorder_.TakeKeyPresses();
 }
 
+// Whether another program's typing target is in front with the focus in
+// its edit box, which its frame hands on a moment after it came in front.
+std::function<bool()> SettledInFront(const OtherProgram& other) {
+    return [&other] {
+        GUITHREADINFO info = {};
+        info.cbSize = sizeof info;
+        return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
+               info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
+    };
+}
+
 // Types keys into another program's window moved to the front, and waits
 // until they have done what they should. Now and then Wine hands the
 // foreground back to the thread that had it after the move has settled, and
@@ -696,12 +707,7 @@ TEST_F(HookLibraryTest, TheExclusionFollowsTheForegroundWindowWithoutAReread) {
     OtherProgram other = testing::TypingTarget(L"Plain program", output);
     ASSERT_NE(other.Window(), nullptr);
     // In front, it hands the focus on to its edit box.
-    auto otherSettled = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
-               info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
-    };
+    auto otherSettled = SettledInFront(other);
     // It takes the foreground itself, a moment after its window exists: that
     // is over before this program is brought to the front.
     testing::MoveForeground(other.Window(), otherSettled);
@@ -794,12 +800,7 @@ TEST_F(HookLibraryTest, AnExcludedProgramsWindowHandleTakenUpByAnotherProgramIsN
     {
         OtherProgram other = testing::TypingTarget(L"Excluded program", output);
         ASSERT_NE(other.Window(), nullptr);
-        auto otherSettled = [&] {
-            GUITHREADINFO info = {};
-            info.cbSize = sizeof info;
-            return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
-                   info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
-        };
+        auto otherSettled = SettledInFront(other);
         CreateDirectoryW((appData_.Path() + L"marksmith").c_str(), nullptr);
         testing::WriteWholeFile(appData_.Path() + L"marksmith\\marksmith.ini", "[Exclude]\r\ne2e_helper.exe=1\r\n");
         auto getMainKey = reinterpret_cast<void(WINAPI*)()>(
@@ -1027,12 +1028,7 @@ TEST_F(HookLibraryTest, ThePaletteInFrontGetsCtrlCAsItIs) {
     OtherProgram other(L"target \"" + output + L"\" \"Other palette\" " + kPaletteWindowClass, kPaletteWindowClass,
                        L"Other palette");
     ASSERT_NE(other.Window(), nullptr);
-    auto otherSettled = [&] {
-        GUITHREADINFO info = {};
-        info.cbSize = sizeof info;
-        return GetForegroundWindow() == other.Window() && GetGUIThreadInfo(other.ThreadId(), &info) &&
-               info.hwndFocus && GetParent(info.hwndFocus) == other.Window();
-    };
+    auto otherSettled = SettledInFront(other);
     EXPECT_TRUE(TypeIntoOther(other.Window(), otherSettled, WithControlKey(VK_LCONTROL, 0x1D, Press('C', 0x2E)),
                               [&] { return testing::ReadWholeFile(output) == "\u00A9"; }))
         << "its text: " << testing::ReadWholeFile(output);

@@ -629,15 +629,16 @@ TEST_F(PaletteTest, OurWindowsTheDesktopTheTaskbarAndTheHintAreNoProgramInUse) {
     EXPECT_FALSE(MayBeProgramInUse(frmSettings->Handle()));
     EXPECT_FALSE(MayBeProgramInUse(GetDesktopWindow()));
     EXPECT_FALSE(MayBeProgramInUse(nullptr));
-    // Opened by the keys while one of ours is in front: the program used last (none here).
+    // Opened by the keys while one of ours is in front: the program used
+    // last, here none the foreground watch followed, so the highest program
+    // window.
     ShowActive(*frmSettings);
     PressPaletteKeys();
     ASSERT_NE(Palette(), nullptr);
-    EXPECT_EQ(Palette()->Program().Window, nullptr);
-    Search(L"em dash");
-    Press(VK_RETURN);
+    EXPECT_EQ(Palette()->Program().Window, TopProgramWindow());
+    EXPECT_NE(Palette()->Program().Window, frmSettings->Handle());
+    Press(VK_ESCAPE);
     EXPECT_TRUE(PaletteGone());
-    EXPECT_EQ(frmMain->TrayIcon.BalloonHint, texts::TextsFor(InterfaceLanguage).NotTyped) << "nowhere to type";
 }
 
 // The palette types whether typing through the control key is on or off
@@ -847,6 +848,44 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(program.Drain().size(), 27u);
 }
 
+// The keys ask a palette that is typing to close while its news of what it
+// typed is on its way to the main program: it finishes once, and says so once.
+TEST_F(PaletteTest, AClosedAskedForWhileItsNewsIsOnItsWayFinishesItOnce) {
+    StartIn();
+    Recorder program(L"Program in use");
+    OpenFor(program);
+    int finished = 0, told = 0;
+    const auto counted = std::move(Palette()->OnFinished);
+    Palette()->OnFinished = [&finished, counted] {
+        ++finished;
+        counted();
+    };
+    // The main program's window, where the news arrive: the close comes then.
+    struct Closer {
+        HWND Palette;
+        int* Told;
+    } closer{Palette()->Handle(), &told};
+    const SUBCLASSPROC closeOnNews = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                        DWORD_PTR data) -> LRESULT {
+        auto* self = reinterpret_cast<Closer*>(data);
+        const LRESULT result = DefSubclassProc(window, message, wParam, lParam);
+        if (message == WM_COPYDATA) {
+            const auto news = static_cast<PaletteNews>(reinterpret_cast<const COPYDATASTRUCT*>(lParam)->dwData);
+            if (news == PaletteNews::Typed) SendMessageW(self->Palette, kPaletteCloseMessage, 0, 0);
+            if (news == PaletteNews::Finished) ++*self->Told;
+        }
+        return result;
+    };
+    ASSERT_TRUE(SetWindowSubclass(frmMain->Handle(), closeOnNews, 1, reinterpret_cast<DWORD_PTR>(&closer)));
+    Search(L"em dash");
+    Press(VK_RETURN);
+    EXPECT_TRUE(PaletteGone());
+    RemoveWindowSubclass(frmMain->Handle(), closeOnNews, 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(RecentCharacters, std::vector<char32_t>{0x2014}) << "what it typed counts";
+}
+
 // Where no foreground event told of the program used last (Wine raises none
 // for other programs' windows), the tray menu's palette goes to the highest
 // program window: not a hidden or minimised one, nor one of ours.
@@ -855,6 +894,11 @@ TEST(TopProgramWindow, IsTheHighestShownWindowOfAnotherProgram) {
     testing::OtherProgram first = testing::TypingTarget(L"First", folder.Path() + L"first.txt");
     testing::OtherProgram second = testing::TypingTarget(L"Second", folder.Path() + L"second.txt");
     ASSERT_TRUE(first.Window() && second.Window());
+    // The windows an earlier test's programs left may take a moment to go.
+    auto topIs = [](HWND expected) {
+        return testing::PumpUntil([&] { return TopProgramWindow() == expected; }, 5000);
+    };
+    auto found = [] { return tk::Narrow(ClassOf(TopProgramWindow()) + L" " + TextOf(TopProgramWindow())); };
     testing::BringTypingTargetToFront(first);
     testing::BringTypingTargetToFront(second);
     // A window of this thread, the main program's, in front of both.
@@ -864,12 +908,12 @@ TEST(TopProgramWindow, IsTheHighestShownWindowOfAnotherProgram) {
     SetForegroundWindow(ours);
     testing::PumpMessages();
     EXPECT_EQ(GetTopWindow(nullptr), ours);
-    EXPECT_EQ(TopProgramWindow(), second.Window()) << "ours in front is none of them";
+    EXPECT_TRUE(topIs(second.Window())) << "ours in front is none of them; found " << found();
     DestroyWindow(ours);
     testing::BringTypingTargetToFront(first);
-    EXPECT_EQ(TopProgramWindow(), first.Window());
+    EXPECT_TRUE(topIs(first.Window())) << found();
     ShowWindow(first.Window(), SW_MINIMIZE);
-    EXPECT_TRUE(testing::PumpUntil([&] { return TopProgramWindow() == second.Window(); }));
+    EXPECT_TRUE(topIs(second.Window())) << "a minimised window is none; found " << found();
 }
 
 // The palette's news come from the process the main program started and
