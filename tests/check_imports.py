@@ -76,6 +76,7 @@ WINDOWS_7 = {
         PeekMessageW GetKeyboardLayout MapVirtualKeyExW ToUnicodeEx
         GetMessageTime GetRawInputData RegisterRawInputDevices
         CloseClipboard EmptyClipboard GetDesktopWindow GetLastInputInfo OpenClipboard SetClipboardData
+        AllowSetForegroundWindow EndMenu GetTopWindow InSendMessage IsIconic ReplyMessage
     """,
     "gdi32.dll": """
         BitBlt CreateBitmap CreateCompatibleBitmap CreateCompatibleDC CreateDIBSection CreateFontIndirectW CreateFontW
