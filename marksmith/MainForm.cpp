@@ -692,7 +692,9 @@ LRESULT TfrmMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             Close();
             return 0;
         case WM_COPYDATA:
-            return PaletteNewsArrived(reinterpret_cast<HWND>(wParam), *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+            // Anyone may send it, without data too.
+            return lParam && PaletteNewsArrived(reinterpret_cast<HWND>(wParam),
+                                                *reinterpret_cast<const COPYDATASTRUCT*>(lParam));
         case kLayoutReadMessage:
             if (auto reading = layoutWatcher_.Take(wParam, lParam)) TakeLayoutReading(std::move(reading));
             return 0;

@@ -942,6 +942,8 @@ TEST_F(PaletteTest, TheMainProgramTakesNewsOnlyFromThePaletteItStarted) {
     EXPECT_EQ(tell(stranger.Window(), PaletteNews::NotTyped, nullptr, 0), FALSE);
     EXPECT_EQ(tell(Palette()->Handle(), PaletteNews::Typed, &dash, 3), FALSE) << "no whole code point";
     EXPECT_EQ(tell(Palette()->Handle(), static_cast<PaletteNews>(7), &dash, sizeof dash), FALSE) << "no news of ours";
+    EXPECT_EQ(SendMessageW(frmMain->Handle(), WM_COPYDATA, reinterpret_cast<WPARAM>(Palette()->Handle()), 0), FALSE)
+        << "no data at all";
     EXPECT_TRUE(RecentCharacters.empty());
     EXPECT_TRUE(frmMain->TrayIcon.BalloonHint.empty());
     EXPECT_EQ(tell(Palette()->Handle(), PaletteNews::Typed, &dash, sizeof dash), TRUE);
