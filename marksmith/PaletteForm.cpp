@@ -15,6 +15,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <string_view>
 #include <utility>
 
 namespace marksmith {
@@ -673,8 +674,12 @@ std::unique_ptr<TfrmPalette> MakePalette(const PaletteRequest& request) {
     const auto focus = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.Focus));
     const auto main = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(request.Main));
     const bool known = window && IsWindow(window) && GetAncestor(window, GA_ROOT) == window;
+    // The news go to the main program's window alone: what the user typed is
+    // no one else's.
+    wchar_t mainClass[16] = {};
+    const bool ours = main && GetClassNameW(main, mainClass, 16) && std::wstring_view(mainClass) == L"TfrmMain";
     return std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? focus : nullptr),
-                                         IsWindow(main) ? main : nullptr);
+                                         ours ? main : nullptr);
 }
 
 int RunPalette(const PaletteRequest& request) {

@@ -848,6 +848,32 @@ TEST_F(PaletteTest, TheRecentListComesFirstAndIsWrittenOnlyWhenItChanges) {
     EXPECT_EQ(program.Drain().size(), 27u);
 }
 
+// A palette started by hand with another window named as the main program's
+// tells that window nothing.
+TEST_F(PaletteTest, ItsNewsGoOnlyToAMainProgramsWindow) {
+    StartIn();
+    const HWND stranger = CreateWindowExW(0, L"STATIC", L"Stranger", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                          nullptr, nullptr);
+    ASSERT_NE(stranger, nullptr);
+    int news = 0;
+    const SUBCLASSPROC counting = [](HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR,
+                                     DWORD_PTR data) -> LRESULT {
+        if (message == WM_COPYDATA) ++*reinterpret_cast<int*>(data);
+        return DefSubclassProc(window, message, wParam, lParam);
+    };
+    ASSERT_TRUE(SetWindowSubclass(stranger, counting, 1, reinterpret_cast<DWORD_PTR>(&news)));
+    for (const HWND main : {stranger, frmMain->Handle()}) {
+        PaletteRequest request;
+        request.Main = reinterpret_cast<std::uintptr_t>(main);
+        request.ControlKey = Settings.MainKey;
+        const auto palette = MakePalette(*ReadPaletteRequest(L"m.exe " + PaletteArguments(request)));
+        palette->CloseAndHandBack();  // it opened, it closes: news of both were it told any
+    }
+    RemoveWindowSubclass(stranger, counting, 1);
+    DestroyWindow(stranger);
+    EXPECT_EQ(news, 0);
+}
+
 // The keys ask a palette that is typing to close while its news of what it
 // typed is on its way to the main program: it finishes once, and says so once.
 TEST_F(PaletteTest, AClosedAskedForWhileItsNewsIsOnItsWayFinishesItOnce) {
