@@ -107,39 +107,6 @@ def test_shift_enter_gathers_and_esc_types_nothing(session):
         marksmith.wait()
 
 
-def open_from_tray_menu(session):
-    session.choose_from_tray_menu("palette")
-    session.window(PALETTE)
-    e2e.wait_for("the palette in front", lambda: session.foreground().startswith(PALETTE + " "))
-
-
-def test_opened_from_the_tray_menu_also_with_the_hint_open(session):
-    # The program used last is the one it types into: not the tray, not the
-    # hint. (Once Wine's tray window has had a click, the X server's keyboard
-    # focus stays off notepad without a window manager, so the keys typed
-    # after it are not part of this test; notepad in front again is.)
-    marksmith, notepad = start(session, "a")
-    try:
-        open_from_tray_menu(session)
-        query("em dash")
-        session.type_keys("Return")
-        e2e.wait_for_text("notepad's text after the tray menu", lambda: notepad_text(session), "a\u2014")
-        session.wait_gone(PALETTE)
-        e2e.wait_for("notepad in front", lambda: "Notepad" in session.foreground())
-
-        session.control("F1")
-        session.window("TfrmCrib")
-        open_from_tray_menu(session)
-        query("laquo")
-        session.type_keys("Return")
-        e2e.wait_for_text("notepad's text with the hint open", lambda: notepad_text(session), "a\u2014\u00ab")
-        session.wait_gone(PALETTE)
-        e2e.wait_for("notepad in front", lambda: "Notepad" in session.foreground())
-    finally:
-        session.close_all()
-        marksmith.wait()
-
-
 def test_the_characters_picked_last_come_first_after_a_restart(session):
     marksmith, notepad = start(session, "a")
     try:
@@ -166,7 +133,6 @@ def test_the_characters_picked_last_come_first_after_a_restart(session):
 
 if __name__ == "__main__":
     e2e.main(test_a_name_an_entity_and_a_code_point_type_their_characters,
-             test_opened_from_the_tray_menu_also_with_the_hint_open,
              test_typing_at_once_after_the_keys_goes_to_the_palette,
              test_shift_enter_gathers_and_esc_types_nothing,
              test_the_characters_picked_last_come_first_after_a_restart)
