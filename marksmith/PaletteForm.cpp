@@ -692,13 +692,16 @@ int RunPalette(const PaletteRequest& request) {
     tk::EnableAccessibility();
     tk::ComApartment com;
     std::unique_ptr<TfrmPalette> palette;
+    bool opened = false;
     application.Guard([&] {
         palette = MakePalette(request);
         application.SetUnknownErrorText(texts::TextsFor(InterfaceLanguage).UnknownError);
         palette->OnFinished = [] { PostQuitMessage(0); };
         palette->Open();
+        opened = true;
     });
-    if (!palette) return 1;
+    // One that could not open (the error box said why) must not run on unseen.
+    if (!opened) return 1;
     const int result = application.Run();
     palette.reset();
     return result;
