@@ -83,7 +83,7 @@ TfrmMain::TfrmMain() {
         {L"pmAbout", &actAbout}, {L"N3", nullptr}, {L"pmExit", &actExit},
     };
     // A hidden top-level window, not a message-only one: it must receive broadcasts.
-    CreateHandle(L"TfrmMain", L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
+    CreateHandle(kMainWindowClass, L"", WS_POPUP, WS_EX_TOOLWINDOW, 0, 0, 0, 0);
 
     // At the size the shell asks for: a picture scaled by the shell is blurred.
     // Drawn at every add for the primary monitor's DPI, if it is new.

@@ -272,5 +272,8 @@ private:
 };
 
 extern TfrmMain* frmMain;
+// The main form's window class, by which the palette's process knows the
+// window its news may go to.
+inline constexpr wchar_t kMainWindowClass[] = L"TfrmMain";
 
 }  // namespace marksmith

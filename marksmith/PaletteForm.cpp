@@ -1,5 +1,6 @@
 #include "PaletteForm.h"
 
+#include "MainForm.h"
 #include "Settings.h"
 #include "common/PublishedLayout.h"
 #include "common/Typing.h"
@@ -676,8 +677,9 @@ std::unique_ptr<TfrmPalette> MakePalette(const PaletteRequest& request) {
     const bool known = window && IsWindow(window) && GetAncestor(window, GA_ROOT) == window;
     // The news go to the main program's window alone: what the user typed is
     // no one else's.
-    wchar_t mainClass[16] = {};
-    const bool ours = main && GetClassNameW(main, mainClass, 16) && std::wstring_view(mainClass) == L"TfrmMain";
+    wchar_t mainClass[std::size(kMainWindowClass) + 1] = {};
+    const bool ours = main && GetClassNameW(main, mainClass, static_cast<int>(std::size(mainClass))) &&
+                      std::wstring_view(mainClass) == kMainWindowClass;
     return std::make_unique<TfrmPalette>(FindProgramInUse(known ? window : nullptr, known ? focus : nullptr),
                                          ours ? main : nullptr);
 }
